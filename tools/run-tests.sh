@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer) and the
+# fuzz build (clang, libFuzzer), runs every fuzz target for a few seconds on its seeds, then every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+tools/lint.sh
+
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null
+cmake --build build/test -j "$jobs"
+
+if command -v clang++ >/dev/null; then
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target qv_fuzzers
+  echo "== fuzz targets =="
+  (cd build/fuzz && ctest --output-on-failure -j "$jobs")
+else
+  echo "clang++ not found: fuzz targets not run" >&2
+  exit 1
+fi
+
+echo "== tests =="
+cd build/test && ctest --output-on-failure -j "$jobs"
