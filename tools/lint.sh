@@ -17,4 +17,11 @@ if grep -rnE '#include *<(alsa/|fluidsynth|dlfcn)' src --include=*.cpp --include
   status=1
 fi
 
+# Code, tests and scripts speak for themselves: they never point at the document they were built from.
+pattern='Part [0-9]\.[0-9]{3}|piece-0[0-9]|\b(the|per|see|in|from) spec(ification)?\b|\bspec(ification)? (says|asks|requires)'
+if grep -rnE "$pattern" src tests tools bench resources cmake CMakeLists.txt --exclude=lint.sh 2>/dev/null; then
+  echo "lint: the lines above cite a document instead of saying what the code does" >&2
+  status=1
+fi
+
 exit $status
