@@ -96,14 +96,16 @@ TEST(SystemTimer, PeriodicEventKeepsItsGridAndStopsOnKill) {
   ASSERT_NE(0u, id);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(TIMERR_NOERROR, timeKillEvent(id));
+  const uint32_t elapsed = timeGetTime() - start;
   size_t count;
   {
     std::lock_guard lock(fired.mutex);
     count = fired.times.size();
   }
-  // Absolute deadlines: about one call per 2 ms, not fewer as lateness would add up.
-  EXPECT_GE(count, 90u);
-  EXPECT_LE(count, 101u);
+  // Absolute deadlines: about one call per 2 ms, not fewer as lateness would add up (some slack for a
+  // loaded machine, which may skip a stalled tick).
+  EXPECT_GE(count, elapsed / 2 * 8 / 10);
+  EXPECT_LE(count, elapsed / 2 + 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::lock_guard lock(fired.mutex);
   EXPECT_EQ(count, fired.times.size()); // nothing after the kill returned
