@@ -1,6 +1,7 @@
 #include "platform/mmsystem/FluidSynthDevice.h"
 #include "platform/mmsystem/MidiOutDevices.h"
 #include "platform/mmsystem/RecordingMidiOut.h"
+#include "player/WavReader.h"
 
 #include <gtest/gtest.h>
 
@@ -122,22 +123,6 @@ TEST(MidiOutSystem, SynthesizerIsAlwaysDeviceZero) {
   EXPECT_EQ(MOD_SWSYNTH, caps.wTechnology);
 }
 
-// Reads the samples of a 16-bit stereo WAV file as written by the synthesizer.
-std::vector<int16_t> ReadWavSamples(const std::string& path, uint32_t* rate) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(bytes.data() + 36, "data", 4))
-    return {};
-  uint32_t dataBytes;
-  std::memcpy(rate, bytes.data() + 24, 4);
-  std::memcpy(&dataBytes, bytes.data() + 40, 4);
-  if (dataBytes > bytes.size() - 44)
-    return {};
-  std::vector<int16_t> samples(dataBytes / 2);
-  std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-  return samples;
-}
-
 TEST(MidiOutSystem, SynthesizerPlaysIntoAWavFile) {
   const auto path = std::filesystem::temp_directory_path() / ("qv-synth-" + std::to_string(::getpid()) + ".wav");
   ::setenv("QV_SYNTH_WAV", path.c_str(), 1);
@@ -152,17 +137,16 @@ TEST(MidiOutSystem, SynthesizerPlaysIntoAWavFile) {
   ::unsetenv("QV_SYNTH_WAV");
   InstallSystemMidiOutDrivers();
 
-  uint32_t rate = 0;
-  const auto samples = ReadWavSamples(path.string(), &rate);
+  const TWavAudio audio = ReadWav(path.string());
   std::filesystem::remove(path);
-  EXPECT_EQ(44100u, rate);
+  EXPECT_EQ(44100u, audio.rate);
   // About 0.4 s of audio: silence first, then the note.
-  ASSERT_GT(samples.size(), 2u * 44100 * 3 / 10);
-  const size_t leading = 2 * 44100 * 8 / 100; // the first 80 ms, before the note
+  ASSERT_GT(audio.Frames(), 44100u * 3 / 10);
+  const size_t leading = 44100 * 8 / 100; // the first 80 ms, before the note
   int leadingPeak = 0, peak = 0;
-  for (size_t i = 0; i < samples.size(); ++i) {
+  for (size_t i = 0; i < audio.Frames(); ++i) {
     int& p = i < leading ? leadingPeak : peak;
-    p = std::max(p, std::abs(int{samples[i]}));
+    p = std::max(p, audio.Level(i));
   }
   EXPECT_LE(leadingPeak, 4); // the synthesizer's dither only
   EXPECT_GT(peak, 1000);

@@ -73,7 +73,8 @@ MMRESULT TFluidSynthDriver::Open() {
     m_wavFrames = 0;
     WriteWavHeader(m_wav, 0);
     m_stopRender = false;
-    m_render = std::thread([this] { RenderToWav(); });
+    // The file's time 0 is now: the moment the device is ready.
+    m_render = std::thread([this, start = MonotonicNanoseconds()] { RenderToWav(start); });
   } else {
     m_audio = new_fluid_audio_driver(m_settings, m_synth);
     if (!m_audio) {
@@ -87,10 +88,9 @@ MMRESULT TFluidSynthDriver::Open() {
 // Renders in step with the monotonic clock: every millisecond, the frames up to now. An event sent at
 // time t therefore sounds in the file at about t after the file's start, give or take one block of 64
 // frames and the render step.
-void TFluidSynthDriver::RenderToWav() {
+void TFluidSynthDriver::RenderToWav(int64_t start) {
   constexpr int Block = 64;
   int16_t samples[Block * 2];
-  const int64_t start = MonotonicNanoseconds();
   int64_t wake = start;
   uint64_t rendered = 0;
   while (!m_stopRender.load(std::memory_order_acquire)) {

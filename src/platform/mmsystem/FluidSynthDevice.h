@@ -4,7 +4,8 @@
 //   QV_SYNTH_SOUNDFONT  the SoundFont file (default /usr/share/sounds/sf2/TimGM6mb.sf2)
 //   QV_SYNTH_DRIVER     FluidSynth's audio driver (pulseaudio, alsa, jack, ...; default: FluidSynth's own)
 //   QV_SYNTH_WAV        a WAV file to play into instead of the audio output (44.1 kHz, 16-bit stereo);
-//                       the file is rendered in real time from the moment the device opens
+//                       the file is rendered in real time; its first sample is the moment the
+//                       device's open returned
 #pragma once
 
 #include "platform/mmsystem/MidiOutDevices.h"
@@ -30,7 +31,7 @@ public:
   MMRESULT ShortMsg(uint32_t message) override;
 
 private:
-  void RenderToWav();
+  void RenderToWav(int64_t start);
   void FinishWav();
 
   _fluid_hashtable_t* m_settings = nullptr;
