@@ -22,6 +22,8 @@ TMmTimerService& Service() {
 constexpr unsigned MaxPeriod = 1000000;
 // A sleeping timer thread looks at its stop flag at least this often.
 constexpr int64_t StopCheckNanoseconds = 20000000;
+// A periodic event that fell further behind than this many ticks drops them.
+constexpr int64_t MaxCatchUpTicks = 100;
 
 } // namespace
 
@@ -68,12 +70,13 @@ void RunTimerEvent(std::shared_ptr<TSystemMmTimer::TEvent> event, unsigned id, i
     event->callback(id, 0, event->user, 0, 0);
     if (!event->periodic)
       return;
-    // The next deadline counts from the previous one, not from the wake-up, so lateness does not add up;
-    // after a stall of more than a period the timer carries on from now instead of firing a burst.
+    // The next deadline counts from the previous one, not from the wake-up, so lateness does not add up
+    // and the event keeps its rate: ticks missed in a short stall follow at once. After a long stall
+    // (the process stopped, say) the missed ticks are dropped instead, and the timer stays on its grid.
     next += event->periodNs;
     now = MonotonicNanoseconds();
-    if (now - next > event->periodNs)
-      next = now;
+    if (now - next > MaxCatchUpTicks * event->periodNs)
+      next += (now - next) / event->periodNs * event->periodNs;
   }
 }
 
