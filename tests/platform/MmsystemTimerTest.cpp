@@ -15,7 +15,7 @@ struct TFired {
   std::mutex mutex;
   std::vector<uint32_t> times;
   std::vector<unsigned> ids;
-  unsigned killFromInside = 0;
+  std::atomic<unsigned> killFromInside{0};
 };
 
 void Record(unsigned id, unsigned, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
