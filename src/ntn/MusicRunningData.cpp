@@ -26,7 +26,7 @@ TMusicRunningData::TMusicRunningData() { Reset(); }
 void TMusicRunningData::Reset() {
   m_walkMode = WalkPlay;
   m_clef = ClefTreble;
-  m_clefOctave = ClefOctaveNone;
+  m_clefOctave = OctaveNone;
   m_transposition = 0;
   m_velocity = DefaultVelocity;
   m_performanceStyle = 0;
@@ -44,7 +44,7 @@ void TMusicRunningData::Reset() {
   m_barFlats = m_barSharps = m_barDoubleFlats = m_barDoubleSharps = 0;
   m_time = 0;
   m_beats = 4;
-  m_beatCode = DurationQuarter;
+  m_beatCode = DurQuarter;
   m_ties = {};
 }
 
@@ -60,7 +60,7 @@ void TMusicRunningData::SetPort(int port) { m_port = port & 0x0F; }
 
 void TMusicRunningData::SetClef(int kind, int octaveShift) {
   m_clef = (kind >= ClefTreble && kind <= ClefTenor) ? kind : ClefTreble;
-  m_clefOctave = (octaveShift >= ClefOctaveNone && octaveShift <= ClefOctaveDown) ? octaveShift : ClefOctaveNone;
+  m_clefOctave = (octaveShift >= OctaveNone && octaveShift <= OctaveDown) ? octaveShift : OctaveNone;
 }
 
 void TMusicRunningData::SetTransposition(int semitones) { m_transposition = IsToolWalk() ? 0 : semitones; }
@@ -126,19 +126,19 @@ void TMusicRunningData::SetBarAccidental(int letter, int accidental) {
     return;
   unsigned* own = nullptr;
   switch (accidental) {
-  case AccidentalSharp:
+  case AccSharp:
     own = &m_barSharps;
     break;
-  case AccidentalFlat:
+  case AccFlat:
     own = &m_barFlats;
     break;
-  case AccidentalDoubleSharp:
+  case AccDoubleSharp:
     own = &m_barDoubleSharps;
     break;
-  case AccidentalDoubleFlat:
+  case AccDoubleFlat:
     own = &m_barDoubleFlats;
     break;
-  case AccidentalNatural:
+  case AccNatural:
     break;
   default:
     return;
@@ -152,17 +152,17 @@ void TMusicRunningData::SetBarAccidental(int letter, int accidental) {
 
 int TMusicRunningData::GetBarAccidental(int letter) const {
   if (!IsLetter(letter))
-    return AccidentalNatural;
+    return AccNatural;
   const unsigned bit = LetterBit(letter);
   if (m_barSharps & bit)
-    return AccidentalSharp;
+    return AccSharp;
   if (m_barFlats & bit)
-    return AccidentalFlat;
+    return AccFlat;
   if (m_barDoubleSharps & bit)
-    return AccidentalDoubleSharp;
+    return AccDoubleSharp;
   if (m_barDoubleFlats & bit)
-    return AccidentalDoubleFlat;
-  return AccidentalNatural;
+    return AccDoubleFlat;
+  return AccNatural;
 }
 
 int TMusicRunningData::GetBarAccidentalOffset(int letter) const {

@@ -19,32 +19,32 @@ struct TSpelling {
 
 // Semitones above A spelled with flats, and with sharps.
 constexpr std::array<TSpelling, 12> FlatSpelling = {{
-    {0, AccidentalNatural}, // A
-    {1, AccidentalFlat},    // B flat
-    {1, AccidentalNatural}, // B
-    {2, AccidentalNatural}, // C
-    {3, AccidentalFlat},    // D flat
-    {3, AccidentalNatural}, // D
-    {4, AccidentalFlat},    // E flat
-    {4, AccidentalNatural}, // E
-    {5, AccidentalNatural}, // F
-    {6, AccidentalFlat},    // G flat
-    {6, AccidentalNatural}, // G
-    {0, AccidentalFlat},    // A flat, written on the A of the octave above
+    {0, AccNatural}, // A
+    {1, AccFlat},    // B flat
+    {1, AccNatural}, // B
+    {2, AccNatural}, // C
+    {3, AccFlat},    // D flat
+    {3, AccNatural}, // D
+    {4, AccFlat},    // E flat
+    {4, AccNatural}, // E
+    {5, AccNatural}, // F
+    {6, AccFlat},    // G flat
+    {6, AccNatural}, // G
+    {0, AccFlat},    // A flat, written on the A of the octave above
 }};
 constexpr std::array<TSpelling, 12> SharpSpelling = {{
-    {0, AccidentalNatural}, // A
-    {0, AccidentalSharp},   // A sharp
-    {1, AccidentalNatural}, // B
-    {2, AccidentalNatural}, // C
-    {2, AccidentalSharp},   // C sharp
-    {3, AccidentalNatural}, // D
-    {3, AccidentalSharp},   // D sharp
-    {4, AccidentalNatural}, // E
-    {5, AccidentalNatural}, // F
-    {5, AccidentalSharp},   // F sharp
-    {6, AccidentalNatural}, // G
-    {6, AccidentalSharp},   // G sharp
+    {0, AccNatural}, // A
+    {0, AccSharp},   // A sharp
+    {1, AccNatural}, // B
+    {2, AccNatural}, // C
+    {2, AccSharp},   // C sharp
+    {3, AccNatural}, // D
+    {3, AccSharp},   // D sharp
+    {4, AccNatural}, // E
+    {5, AccNatural}, // F
+    {5, AccSharp},   // F sharp
+    {6, AccNatural}, // G
+    {6, AccSharp},   // G sharp
 }};
 
 constexpr int IndexB = 2, IndexC = 3, IndexE = 7, IndexF = 8, IndexAFlat = 11;
@@ -52,7 +52,7 @@ constexpr int IndexB = 2, IndexC = 3, IndexE = 7, IndexF = 8, IndexAFlat = 11;
 } // namespace
 
 int64_t DurationToTicks(int64_t count, int code) {
-  if (code < DurationWhole || code > DurationSixtyFourth)
+  if (code < DurWhole || code > DurSixtyFourth)
     return 0;
   return count * (TicksPerWhole >> code);
 }
@@ -67,13 +67,13 @@ int BeatTicks(int count, int code, bool compound) {
 TWrittenDuration ChooseWrittenDuration(int64_t ticks, bool allowTriplets) {
   // Dotted whole, whole, then per shorter value: the triplet of the value before it, dotted, plain.
   auto fits = [ticks](const TWrittenDuration& candidate) { return candidate.ticks <= ticks; };
-  const TWrittenDuration dottedWhole{DurationWhole, true, false, TicksPerWhole * 3 / 2};
+  const TWrittenDuration dottedWhole{DurWhole, true, false, TicksPerWhole * 3 / 2};
   if (fits(dottedWhole))
     return dottedWhole;
-  const TWrittenDuration whole{DurationWhole, false, false, TicksPerWhole};
+  const TWrittenDuration whole{DurWhole, false, false, TicksPerWhole};
   if (fits(whole))
     return whole;
-  for (int code = DurationHalf; code <= DurationSixtyFourth; ++code) {
+  for (int code = DurHalf; code <= DurSixtyFourth; ++code) {
     const int plain = TicksPerWhole >> code;
     if (allowTriplets) {
       const int previous = TicksPerWhole >> (code - 1);
@@ -89,7 +89,7 @@ TWrittenDuration ChooseWrittenDuration(int64_t ticks, bool allowTriplets) {
       return plainValue;
   }
   // Nothing shorter is written: a length below a sixty-fourth becomes one.
-  return TWrittenDuration{DurationSixtyFourth, false, false, ShortestWrittenTicks};
+  return TWrittenDuration{DurSixtyFourth, false, false, ShortestWrittenTicks};
 }
 
 int ClefBasePosition(int clefKind) {
@@ -107,9 +107,9 @@ int ClefBasePosition(int clefKind) {
 
 int ShiftedClefBasePosition(int clefKind, int octaveShift) {
   const int base = ClefBasePosition(clefKind);
-  if (octaveShift == ClefOctaveUp)
+  if (octaveShift == OctaveUp)
     return base + LetterCount;
-  if (octaveShift == ClefOctaveDown)
+  if (octaveShift == OctaveDown)
     return base - LetterCount;
   return base;
 }
@@ -121,13 +121,13 @@ int LetterSemitones(int letter) {
 
 int AccidentalOffset(int accidental) {
   switch (accidental) {
-  case AccidentalSharp:
+  case AccSharp:
     return 1;
-  case AccidentalFlat:
+  case AccFlat:
     return -1;
-  case AccidentalDoubleSharp:
+  case AccDoubleSharp:
     return 2;
-  case AccidentalDoubleFlat:
+  case AccDoubleFlat:
     return -2;
   default:
     return 0;
@@ -148,13 +148,13 @@ void PitchToStaffPosition(int clefKind, int key, int pitch, int& position, int& 
 
   // Keys of six and seven accidentals spell some naturals on the neighbouring letter.
   if (key <= -7 && index == IndexE)
-    spelling = {5, AccidentalFlat}; // F flat
+    spelling = {5, AccFlat}; // F flat
   if (key <= -6 && index == IndexB)
-    spelling = {2, AccidentalFlat}; // C flat
+    spelling = {2, AccFlat}; // C flat
   if (key >= 7 && index == IndexC)
-    spelling = {1, AccidentalSharp}; // B sharp
+    spelling = {1, AccSharp}; // B sharp
   if (key >= 6 && index == IndexF)
-    spelling = {4, AccidentalSharp}; // E sharp
+    spelling = {4, AccSharp}; // E sharp
 
   position = base - spelling.letter - LetterCount * (octave - 1);
   accidental = spelling.accidental;

@@ -12,10 +12,10 @@ TMusicRunningData Disturbed() {
   r.SetChannel(9);
   r.SetPort(3);
   r.AddTime(5000);
-  r.SetClef(ClefBass, ClefOctaveDown);
+  r.SetClef(ClefBass, OctaveDown);
   r.SetTransposition(-5);
   r.SetVelocity(40);
-  r.SetTimeSig(6, DurationEighth);
+  r.SetTimeSig(6, DurEighth);
   r.SetPerformanceStyle(18);
   r.SetJumped();
   r.OpenSlur(1);
@@ -24,7 +24,7 @@ TMusicRunningData Disturbed() {
   r.SetMasterPass(4);
   r.SetMasterCount(8);
   r.SetKey(LetterB, LetterF);
-  r.SetBarAccidental(0, AccidentalDoubleSharp);
+  r.SetBarAccidental(0, AccDoubleSharp);
   r.SetTiePending(TieSetUpward, 3);
   r.SetTiePending(TieSetDownward, -7);
   r.SetTransposeMode();
@@ -35,11 +35,11 @@ void ExpectStartState(const TMusicRunningData& r) {
   EXPECT_EQ(r.GetTime(), 0);
   EXPECT_FALSE(r.IsToolWalk());
   EXPECT_EQ(r.GetClef(), ClefTreble);
-  EXPECT_EQ(r.GetClefOctave(), ClefOctaveNone);
+  EXPECT_EQ(r.GetClefOctave(), OctaveNone);
   EXPECT_EQ(r.GetTransposition(), 0);
   EXPECT_EQ(r.GetVelocity(), 110);
   EXPECT_EQ(r.GetBeats(), 4);
-  EXPECT_EQ(r.GetBeatCode(), DurationQuarter);
+  EXPECT_EQ(r.GetBeatCode(), DurQuarter);
   EXPECT_EQ(r.GetBarTicks(), 768);
   EXPECT_EQ(r.GetPerformanceStyle(), 0);
   EXPECT_TRUE(r.RepeatsAllowed());
@@ -96,10 +96,10 @@ TEST(MusicRunningDataFields, ValuesAreKeptWithinTheirRanges) {
   EXPECT_EQ(r.GetPort(), 15);
   r.SetClef(5, 3);
   EXPECT_EQ(r.GetClef(), ClefTreble);
-  EXPECT_EQ(r.GetClefOctave(), ClefOctaveNone);
-  r.SetClef(ClefTenor, ClefOctaveUp);
+  EXPECT_EQ(r.GetClefOctave(), OctaveNone);
+  r.SetClef(ClefTenor, OctaveUp);
   EXPECT_EQ(r.GetClef(), ClefTenor);
-  EXPECT_EQ(r.GetClefOctave(), ClefOctaveUp);
+  EXPECT_EQ(r.GetClefOctave(), OctaveUp);
   r.SetVelocity(200);
   EXPECT_EQ(r.GetVelocity(), 127);
   r.SetVelocity(0);
@@ -114,13 +114,8 @@ TEST(MusicRunningDataFields, BeatsAreKeptInFull) {
     int64_t barTicks;
   };
   const TCase cases[] = {
-      {99, DurationWhole, 99, 99 * 768},
-      {32, DurationQuarter, 32, 32 * 192},
-      {3, DurationEighth, 3, 288},
-      {5, 5, 5, 120},
-      {150, DurationQuarter, 99, 99 * 192},
-      {0, DurationQuarter, 1, 192},
-      {4, 7, 4, 0},
+      {99, DurWhole, 99, 99 * 768},    {32, DurQuarter, 32, 32 * 192}, {3, DurEighth, 3, 288}, {5, 5, 5, 120},
+      {150, DurQuarter, 99, 99 * 192}, {0, DurQuarter, 1, 192},        {4, 7, 4, 0},
   };
   for (const TCase& c : cases) {
     TMusicRunningData r;
@@ -202,26 +197,26 @@ TEST(MusicRunningDataSlurs, OpenAndClose) {
 
 TEST(MusicRunningDataAccidentals, KeyAndBarMasks) {
   TMusicRunningData r;
-  r.SetBarAccidental(0, AccidentalDoubleFlat);
+  r.SetBarAccidental(0, AccDoubleFlat);
   r.SetKey(LetterB | LetterE, 0);
   EXPECT_EQ(r.GetKey(), -2);
   EXPECT_EQ(r.GetBarFlats(), LetterB | LetterE);
   EXPECT_EQ(r.GetBarDoubleFlats(), 0u);
-  EXPECT_EQ(r.GetBarAccidental(1), AccidentalFlat);
-  EXPECT_EQ(r.GetBarAccidental(2), AccidentalNatural);
+  EXPECT_EQ(r.GetBarAccidental(1), AccFlat);
+  EXPECT_EQ(r.GetBarAccidental(2), AccNatural);
 
   // Accidentals in the bar, then a bar line brings back the key.
-  r.SetBarAccidental(1, AccidentalNatural);
-  r.SetBarAccidental(2, AccidentalSharp);
-  r.SetBarAccidental(3, AccidentalDoubleSharp);
-  EXPECT_EQ(r.GetBarAccidental(1), AccidentalNatural);
-  EXPECT_EQ(r.GetBarAccidental(2), AccidentalSharp);
-  EXPECT_EQ(r.GetBarAccidental(3), AccidentalDoubleSharp);
+  r.SetBarAccidental(1, AccNatural);
+  r.SetBarAccidental(2, AccSharp);
+  r.SetBarAccidental(3, AccDoubleSharp);
+  EXPECT_EQ(r.GetBarAccidental(1), AccNatural);
+  EXPECT_EQ(r.GetBarAccidental(2), AccSharp);
+  EXPECT_EQ(r.GetBarAccidental(3), AccDoubleSharp);
   EXPECT_EQ(r.GetKeyFlats(), LetterB | LetterE);
   r.StartBar();
-  EXPECT_EQ(r.GetBarAccidental(1), AccidentalFlat);
-  EXPECT_EQ(r.GetBarAccidental(2), AccidentalNatural);
-  EXPECT_EQ(r.GetBarAccidental(3), AccidentalNatural);
+  EXPECT_EQ(r.GetBarAccidental(1), AccFlat);
+  EXPECT_EQ(r.GetBarAccidental(2), AccNatural);
+  EXPECT_EQ(r.GetBarAccidental(3), AccNatural);
 }
 
 TEST(MusicRunningDataAccidentals, EachAccidentalReplacesTheLast) {
@@ -229,13 +224,13 @@ TEST(MusicRunningDataAccidentals, EachAccidentalReplacesTheLast) {
     int first, second, inForce, offset;
   };
   const TCase cases[] = {
-      {AccidentalSharp, AccidentalNatural, AccidentalNatural, 0},
-      {AccidentalSharp, AccidentalFlat, AccidentalFlat, -1},
-      {AccidentalFlat, AccidentalSharp, AccidentalSharp, 1},
-      {AccidentalDoubleSharp, AccidentalDoubleFlat, AccidentalDoubleFlat, -2},
-      {AccidentalDoubleFlat, AccidentalDoubleSharp, AccidentalDoubleSharp, 2},
-      {AccidentalFlat, AccidentalNone, AccidentalFlat, -1}, // nothing written changes nothing
-      {AccidentalSharp, 9, AccidentalSharp, 1},
+      {AccSharp, AccNatural, AccNatural, 0},
+      {AccSharp, AccFlat, AccFlat, -1},
+      {AccFlat, AccSharp, AccSharp, 1},
+      {AccDoubleSharp, AccDoubleFlat, AccDoubleFlat, -2},
+      {AccDoubleFlat, AccDoubleSharp, AccDoubleSharp, 2},
+      {AccFlat, AccNone, AccFlat, -1}, // nothing written changes nothing
+      {AccSharp, 9, AccSharp, 1},
   };
   for (const TCase& c : cases) {
     TMusicRunningData r;
@@ -243,15 +238,15 @@ TEST(MusicRunningDataAccidentals, EachAccidentalReplacesTheLast) {
     r.SetBarAccidental(5, c.second);
     EXPECT_EQ(r.GetBarAccidental(5), c.inForce) << c.first << " then " << c.second;
     EXPECT_EQ(r.GetBarAccidentalOffset(5), c.offset) << c.first << " then " << c.second;
-    EXPECT_EQ(r.GetBarAccidental(4), AccidentalNatural);
+    EXPECT_EQ(r.GetBarAccidental(4), AccNatural);
   }
 }
 
 TEST(MusicRunningDataAccidentals, LettersOutsideAToGAreIgnored) {
   TMusicRunningData r;
   for (int letter : {-1, 7, 16, 40}) {
-    r.SetBarAccidental(letter, AccidentalSharp);
-    EXPECT_EQ(r.GetBarAccidental(letter), AccidentalNatural);
+    r.SetBarAccidental(letter, AccSharp);
+    EXPECT_EQ(r.GetBarAccidental(letter), AccNatural);
     EXPECT_EQ(r.GetBarAccidentalOffset(letter), 0);
   }
   EXPECT_EQ(r.GetBarSharps(), 0u);

@@ -13,13 +13,13 @@ TEST(StaffUtlDuration, TicksOfCountAndCode) {
     int64_t ticks;
   };
   const TCase cases[] = {
-      {1, DurationWhole, 768},
-      {3, DurationQuarter, 576},
-      {1, DurationSixtyFourth, 12},
+      {1, DurWhole, 768},
+      {3, DurQuarter, 576},
+      {1, DurSixtyFourth, 12},
       {1, 7, 0},
       {5, -1, 0},
       // Counts that would overflow 32 bits stay exact.
-      {4000000, DurationWhole, int64_t{4000000} * 768},
+      {4000000, DurWhole, int64_t{4000000} * 768},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(DurationToTicks(c.count, c.code), c.ticks) << c.count << " x code " << c.code;
@@ -32,9 +32,9 @@ TEST(StaffUtlDuration, BeatTicksInSimpleAndCompoundTime) {
     int ticks;
   };
   const TCase cases[] = {
-      {6, DurationEighth, true, 288}, {6, DurationEighth, false, 96},  {3, DurationEighth, true, 96},
-      {9, DurationEighth, true, 288}, {12, DurationEighth, true, 288}, {4, DurationQuarter, true, 192},
-      {8, DurationEighth, true, 96},  {6, DurationQuarter, true, 576}, {2, DurationHalf, false, 384},
+      {6, DurEighth, true, 288}, {6, DurEighth, false, 96},  {3, DurEighth, true, 96},
+      {9, DurEighth, true, 288}, {12, DurEighth, true, 288}, {4, DurQuarter, true, 192},
+      {8, DurEighth, true, 96},  {6, DurQuarter, true, 576}, {2, DurHalf, false, 384},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(BeatTicks(c.count, c.code, c.compound), c.ticks)
@@ -58,13 +58,13 @@ void ExpectChoice(const TChoice& c) {
 
 TEST(StaffUtlDuration, ChoosesTheLongestCandidateNotAboveTheLength) {
   const TChoice cases[] = {
-      {600, false, {DurationHalf, true, false, 576}},      {600, true, {DurationWhole, false, true, 512}},
-      {2000, false, {DurationWhole, true, false, 1152}},   {2000, true, {DurationWhole, true, false, 1152}},
-      {768, true, {DurationWhole, false, false, 768}},     {300, false, {DurationQuarter, true, false, 288}},
-      {300, true, {DurationHalf, false, true, 256}},       {192, true, {DurationQuarter, false, false, 192}},
-      {140, true, {DurationQuarter, false, true, 128}},    {100, false, {DurationEighth, false, false, 96}},
-      {70, true, {DurationEighth, false, true, 64}},       {20, true, {DurationThirtySecond, false, true, 16}},
-      {18, false, {DurationSixtyFourth, true, false, 18}}, {12, true, {DurationSixtyFourth, false, false, 12}},
+      {600, false, {DurHalf, true, false, 576}},      {600, true, {DurWhole, false, true, 512}},
+      {2000, false, {DurWhole, true, false, 1152}},   {2000, true, {DurWhole, true, false, 1152}},
+      {768, true, {DurWhole, false, false, 768}},     {300, false, {DurQuarter, true, false, 288}},
+      {300, true, {DurHalf, false, true, 256}},       {192, true, {DurQuarter, false, false, 192}},
+      {140, true, {DurQuarter, false, true, 128}},    {100, false, {DurEighth, false, false, 96}},
+      {70, true, {DurEighth, false, true, 64}},       {20, true, {DurThirtySecond, false, true, 16}},
+      {18, false, {DurSixtyFourth, true, false, 18}}, {12, true, {DurSixtyFourth, false, false, 12}},
   };
   for (const TChoice& c : cases)
     ExpectChoice(c);
@@ -108,7 +108,7 @@ TEST(StaffUtlDuration, NeverWritesLessThanASixtyFourth) {
   // length off what is left always finishes.
   for (int64_t asked : {11, 8, 6, 1, 0, -5}) {
     for (bool triplets : {false, true})
-      ExpectChoice({asked, triplets, {DurationSixtyFourth, false, false, 12}});
+      ExpectChoice({asked, triplets, {DurSixtyFourth, false, false, 12}});
   }
 }
 
@@ -134,8 +134,8 @@ TEST(StaffUtlClef, BasePositions) {
   EXPECT_EQ(ClefBasePosition(ClefTenor), 21);
   EXPECT_EQ(ClefBasePosition(7), 29);
   EXPECT_EQ(ClefBasePosition(-1), 29);
-  EXPECT_EQ(ShiftedClefBasePosition(ClefBass, ClefOctaveUp), 24);
-  EXPECT_EQ(ShiftedClefBasePosition(ClefBass, ClefOctaveDown), 10);
+  EXPECT_EQ(ShiftedClefBasePosition(ClefBass, OctaveUp), 24);
+  EXPECT_EQ(ShiftedClefBasePosition(ClefBass, OctaveDown), 10);
 }
 
 struct TSpelled {
@@ -145,34 +145,34 @@ struct TSpelled {
 
 TEST(StaffUtlPitch, PitchToStaffPositionUnderClefsAndKeys) {
   const TSpelled cases[] = {
-      {ClefTreble, 0, 60, 6, AccidentalNatural},
-      {ClefTreble, 0, 61, 6, AccidentalSharp},
-      {ClefTreble, -1, 61, 5, AccidentalFlat},
-      {ClefTreble, 0, 71, 0, AccidentalNatural}, // B4 on the middle line
-      {ClefTreble, 0, 72, -1, AccidentalNatural},
-      {ClefBass, 0, 60, -6, AccidentalNatural},
-      {ClefBass, 0, 50, 0, AccidentalNatural}, // D3 on the middle line
-      {ClefAlto, 0, 60, 0, AccidentalNatural},
-      {ClefTenor, 0, 60, -2, AccidentalNatural},
-      {ClefTenor, 0, 57, 0, AccidentalNatural},
+      {ClefTreble, 0, 60, 6, AccNatural},
+      {ClefTreble, 0, 61, 6, AccSharp},
+      {ClefTreble, -1, 61, 5, AccFlat},
+      {ClefTreble, 0, 71, 0, AccNatural}, // B4 on the middle line
+      {ClefTreble, 0, 72, -1, AccNatural},
+      {ClefBass, 0, 60, -6, AccNatural},
+      {ClefBass, 0, 50, 0, AccNatural}, // D3 on the middle line
+      {ClefAlto, 0, 60, 0, AccNatural},
+      {ClefTenor, 0, 60, -2, AccNatural},
+      {ClefTenor, 0, 57, 0, AccNatural},
       // A flat is written on the A of its own octave, not the A below.
-      {ClefTreble, -4, 68, 1, AccidentalFlat},
-      {ClefTreble, 3, 68, 2, AccidentalSharp}, // G sharp
-      {ClefTreble, -2, 70, 0, AccidentalFlat}, // B flat
-      {ClefBass, -3, 51, -1, AccidentalFlat},  // E flat 3
+      {ClefTreble, -4, 68, 1, AccFlat},
+      {ClefTreble, 3, 68, 2, AccSharp}, // G sharp
+      {ClefTreble, -2, 70, 0, AccFlat}, // B flat
+      {ClefBass, -3, 51, -1, AccFlat},  // E flat 3
       // Six and seven accidentals spell some naturals on the neighbouring letter.
-      {ClefTreble, -7, 64, 3, AccidentalFlat}, // E as F flat
-      {ClefTreble, -6, 64, 4, AccidentalNatural},
-      {ClefTreble, -6, 71, -1, AccidentalFlat}, // B as C flat
-      {ClefTreble, -7, 71, -1, AccidentalFlat},
-      {ClefTreble, -5, 71, 0, AccidentalNatural},
-      {ClefTreble, 7, 60, 7, AccidentalSharp}, // C as B sharp, one position lower
-      {ClefTreble, 6, 60, 6, AccidentalNatural},
-      {ClefTreble, 6, 65, 4, AccidentalSharp}, // F as E sharp
-      {ClefTreble, 7, 65, 4, AccidentalSharp},
-      {ClefTreble, 5, 65, 3, AccidentalNatural},
+      {ClefTreble, -7, 64, 3, AccFlat}, // E as F flat
+      {ClefTreble, -6, 64, 4, AccNatural},
+      {ClefTreble, -6, 71, -1, AccFlat}, // B as C flat
+      {ClefTreble, -7, 71, -1, AccFlat},
+      {ClefTreble, -5, 71, 0, AccNatural},
+      {ClefTreble, 7, 60, 7, AccSharp}, // C as B sharp, one position lower
+      {ClefTreble, 6, 60, 6, AccNatural},
+      {ClefTreble, 6, 65, 4, AccSharp}, // F as E sharp
+      {ClefTreble, 7, 65, 4, AccSharp},
+      {ClefTreble, 5, 65, 3, AccNatural},
       // Unknown clefs count as treble.
-      {9, 0, 60, 6, AccidentalNatural},
+      {9, 0, 60, 6, AccNatural},
   };
   for (const TSpelled& c : cases) {
     int position = 99, accidental = 99;
@@ -213,9 +213,9 @@ TEST(StaffUtlPitch, StaffPositionToPitchUnderEveryClef) {
       {ClefAlto, 0, 0, 0, 0, 60},
       {ClefTenor, 0, 0, 0, 0, 57},
       {ClefTenor, 0, -2, 0, 0, 60},
-      {ClefTreble, ClefOctaveUp, 0, 0, 0, 83},
-      {ClefTreble, ClefOctaveDown, 0, 0, 0, 59},
-      {ClefBass, ClefOctaveDown, 0, -1, 0, 37},
+      {ClefTreble, OctaveUp, 0, 0, 0, 83},
+      {ClefTreble, OctaveDown, 0, 0, 0, 59},
+      {ClefBass, OctaveDown, 0, -1, 0, 37},
       {ClefTreble, 0, 6, 0, 12, 72},
       {ClefTreble, 0, 6, -2, -3, 55},
       // Far below the clef's base the letter stays A..G and the octave goes on down.
@@ -228,10 +228,10 @@ TEST(StaffUtlPitch, StaffPositionToPitchUnderEveryClef) {
 
 TEST(StaffUtlPitch, StaffPositionToPitchIsClampedToMidi) {
   // A pitch beyond the MIDI range is held at its end instead of wrapping round to an unrelated note.
-  EXPECT_EQ(StaffPositionToPitch(ClefTreble, ClefOctaveUp, -40, 2, 30), 127);
+  EXPECT_EQ(StaffPositionToPitch(ClefTreble, OctaveUp, -40, 2, 30), 127);
   EXPECT_EQ(StaffPositionToPitch(ClefTreble, 0, -33, 0, 0), 127);
   EXPECT_EQ(StaffPositionToPitch(ClefTreble, 0, -33, 1, 0), 127); // 128 before clamping
-  EXPECT_EQ(StaffPositionToPitch(ClefBass, ClefOctaveDown, 50, -2, -30), 0);
+  EXPECT_EQ(StaffPositionToPitch(ClefBass, OctaveDown, 50, -2, -30), 0);
   EXPECT_EQ(StaffPositionToPitch(ClefTreble, 0, 0, 0, 60), 127);
 }
 
@@ -242,7 +242,7 @@ TEST(StaffUtlPitch, EverySpelledPitchSoundsTheSame) {
       for (int pitch = 0; pitch <= 127; ++pitch) {
         int position = 0, accidental = 0;
         PitchToStaffPosition(clef, key, pitch, position, accidental);
-        ASSERT_EQ(StaffPositionToPitch(clef, ClefOctaveNone, position, AccidentalOffset(accidental), 0), pitch)
+        ASSERT_EQ(StaffPositionToPitch(clef, OctaveNone, position, AccidentalOffset(accidental), 0), pitch)
             << "clef " << clef << " key " << key << " pitch " << pitch;
       }
     }
@@ -254,12 +254,12 @@ TEST(StaffUtlPitch, LettersAndOctaves) {
   EXPECT_EQ(StaffPositionToLetter(ClefTreble, 0), 1); // B
   EXPECT_EQ(StaffPositionToLetter(ClefBass, 100), 1); // far below: still a letter
   EXPECT_EQ(StaffPositionToOctave(ClefTreble, 0, 6), 3);
-  EXPECT_EQ(StaffPositionToOctave(ClefTreble, ClefOctaveUp, 6), 4);
+  EXPECT_EQ(StaffPositionToOctave(ClefTreble, OctaveUp, 6), 4);
   EXPECT_EQ(StaffPositionToOctave(ClefBass, 0, 100), -12);
   EXPECT_EQ(LetterSemitones(6), 10);
   EXPECT_EQ(LetterSemitones(7), 0);
-  EXPECT_EQ(AccidentalOffset(AccidentalDoubleFlat), -2);
-  EXPECT_EQ(AccidentalOffset(AccidentalNone), 0);
+  EXPECT_EQ(AccidentalOffset(AccDoubleFlat), -2);
+  EXPECT_EQ(AccidentalOffset(AccNone), 0);
 }
 
 } // namespace
