@@ -20,11 +20,6 @@ enum class TStaffStyle : int {
   Orchestral = 3,
 };
 
-// Beam and triplet groups.
-enum TGroupKind : int {
-  kBeamGroup = 0,
-  kTripletGroup = 1,
-};
 
 class TMusicStaff {
 public:
@@ -76,7 +71,7 @@ public:
   int TimeAtIndex(int index, int fromIndex, int fromTick) const;
   void RunTo(int index, TMusicRunningData& running) const;
 
-  // Beam and triplet groups.
+  // Beam (kind 0) and triplet (kind 1) groups.
   int FindGroupEdge(int kind, int index, int direction) const;
   int FindGroupLimit(int index, int direction) const;
   void Ungroup(int kind, int index);
