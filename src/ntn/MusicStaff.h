@@ -5,6 +5,7 @@
 // kMaxItems items. The staff owns its items.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@ enum class TStaffStyle : int {
   LowerGrandStaff = 2,
   Orchestral = 3,
 };
-
 
 class TMusicStaff {
 public:
@@ -121,9 +121,17 @@ public:
   void SetPan(int pan) { m_pan = pan; }
 
   // The running state that the MIDI compilation walks with.
-  TMusicRunningData& GetRunningData();
+  TMusicRunningData& GetRunningData() { return *m_running; }
 
 private:
+  bool CanInsertAt(int index) const;
+  // Whether the item at the index ends a tie at the staff position.
+  bool EndsTieAt(int index, int position) const;
+  // Walks in play order from item 0 with the running state reset to audit mode, calling visit (when given)
+  // on every index the walk stands on, repeats included, until it reaches the index or the walk ends.
+  void WalkTo(int index, TMusicRunningData& running, const std::function<void(int)>& visit) const;
+  void WalkTo(int index, const std::function<void(int)>& visit) const;
+
   std::vector<std::unique_ptr<TNotatedItem>> m_items;
   std::string m_name = "NONAME";
   std::string m_partition = "Standard";
@@ -139,4 +147,6 @@ private:
   int m_lower = 12;
   int m_volume = 127;
   int m_pan = 64;
+  // Held apart so that this header needs only the declaration.
+  std::unique_ptr<TMusicRunningData> m_running;
 };

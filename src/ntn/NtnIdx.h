@@ -48,7 +48,7 @@ public:
 
   // Typed steps: step in the direction while the index can move, stop on the first item that matches.
   TNotatedItem* MoveToType(int type, int direction);
-  TNotatedItem* MoveToNote(int direction);
+  TSongNote* MoveToNote(int direction);
   bool MoveToSounding(int direction);
   TMusicNote* SeekNoteAt(int position, int direction);
   bool MoveToNoteInSection(int direction);
@@ -78,10 +78,13 @@ public:
   bool InGroup() const;
 
 protected:
+  int GetCount() const;
   // Whether a step in the direction can still be taken (above 0 backward, below the last index forward).
   bool CanMove(int direction) const;
   // One step by the virtual moves.
   TNotatedItem* Step(int direction);
+  // Steps while the judge says to go on; the item it accepts, or null when it gives up or the walk ends.
+  template <class Judge> TNotatedItem* StepUntil(int direction, Judge judge);
 
   TMusicStaff* m_staff = nullptr;
   int m_index = 0;
