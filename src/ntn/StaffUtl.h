@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+// The codes of durations, accidentals, clefs and octave shifts are the items' own.
+#include "ntn/ClefData.h"
+#include "ntn/MusicNote.h"
+
 class TNotatedItem;
 class TTimeSignatureData;
 
@@ -16,31 +20,6 @@ constexpr int TicksPerQuarter = 192;
 constexpr int TicksPerWhole = 768;
 // The shortest written value, a sixty-fourth; no written duration is shorter.
 constexpr int ShortestWrittenTicks = 12;
-
-// Duration codes.
-enum : int {
-  DurationWhole = 0,
-  DurationHalf = 1,
-  DurationQuarter = 2,
-  DurationEighth = 3,
-  DurationSixteenth = 4,
-  DurationThirtySecond = 5,
-  DurationSixtyFourth = 6,
-};
-
-// Accidental codes, shared by notes, the running state and the dialogs.
-enum : int {
-  AccidentalSharp = 0,
-  AccidentalFlat = 1,
-  AccidentalNatural = 2,
-  AccidentalDoubleSharp = 3,
-  AccidentalDoubleFlat = 4,
-  AccidentalNone = 5, // none written: the accidental in force applies
-};
-
-// Clef kinds and octave shifts.
-enum : int { ClefTreble = 0, ClefBass = 1, ClefAlto = 2, ClefTenor = 3 };
-enum : int { ClefOctaveNone = 0, ClefOctaveUp = 1, ClefOctaveDown = 2 };
 
 // count times the ticks of the code; 0 for a code outside 0..6. 64-bit, so no count can overflow it.
 int64_t DurationToTicks(int64_t count, int code);
@@ -57,7 +36,7 @@ bool IsTied(const TNotatedItem* item);
 
 // A written duration chosen for a length in ticks.
 struct TWrittenDuration {
-  int code = DurationWhole; // 0..6
+  int code = DurWhole; // 0..6
   bool dotted = false;
   bool triplet = false; // when set, the item's triplet state becomes 1
   int ticks = 0;        // the length of what is written: code, dot and triplet together
