@@ -2,6 +2,7 @@
 
 #include "ntn/NotatedItem.h"
 #include "ntn/QMXStream.h"
+#include "ntn/StaffUtl.h"
 
 namespace {
 
@@ -151,3 +152,21 @@ bool TSongNote::HasMixedDurations() const { return false; }
 bool TSongNote::StartsSyllable() const { return false; }
 int TSongNote::GetHeadColumns() const { return 0; }
 int TSongNote::GetAccidentalColumns() const { return 0; }
+
+int TSongNote::DurationToCode(TSongNote& item, int ticks, bool allowTriplets) {
+  const TWrittenDuration written = ChooseWrittenDuration(ticks, allowTriplets);
+  auto apply = [&written](TSongNote& note) {
+    note.SetDurationCode(written.code);
+    note.SetTripletState(written.triplet ? GroupFirst : GroupNone);
+    // Both dots go, so the item lasts exactly the length returned.
+    note.ClearAttribute(AttrDoubleDotted);
+    note.ClearAttribute(AttrDotted);
+    if (written.dotted)
+      note.SetAttribute(AttrDotted);
+  };
+  apply(item);
+  if (item.GetItemType() == ItemChord)
+    for (int i = 0; i < item.GetNoteCount(); ++i)
+      apply(*item.GetNote(i));
+  return written.ticks;
+}

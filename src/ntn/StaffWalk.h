@@ -47,7 +47,7 @@ public:
   void SetGuard(TGuard guard, uint64_t interval = kGuardInterval);
   void SetStepLimit(uint64_t limit) { m_stepLimit = limit; }
 
-  // One step; false when the walk has ended (then GetEnd tells why).
+  // One step; false, taking none, when the walk has ended (then GetEnd tells why).
   bool Step(const TAction& act = {});
   // Steps until the walk ends.
   TWalkEnd Run(const TAction& act = {});
@@ -61,7 +61,8 @@ public:
   uint64_t GetStepCount() const { return m_steps; }
 
 private:
-  bool ItemAt(int index, TNotatedItem*& item) const;
+  // Ends the walk when the staff has no item at the next index.
+  void CheckIndex();
 
   TMusicStaff& m_staff;
   TMusicRunningData& m_running;
