@@ -560,15 +560,13 @@ void TMusicStaff::WalkTo(int index, TMusicRunningData& running, const std::funct
   running.Reset();
   running.SetAuditMode();
   // The items take the staff they stand in; an audit-mode walk changes nothing in it.
-  auto& staff = const_cast<TMusicStaff&>(*this);
-  for (int i = 0, steps = 0; i >= 0 && i < GetItemCount() && i != index && steps < (1 << 26); ++steps) {
-    if (visit)
-      visit(i);
-    TNotatedItem* item = m_items[static_cast<size_t>(i)].get();
-    const int next = item->NextPlayIndex(running, staff, i);
-    item->AdvanceTime(running);
-    i = next;
-  }
+  TStaffWalk walk(const_cast<TMusicStaff&>(*this), running);
+  walk.RunWhile([&] {
+    const int at = walk.GetIndex();
+    if (at == index) return false;
+    if (visit) visit(at);
+    return true;
+  });
 }
 
 void TMusicStaff::WalkTo(int index, const std::function<void(int)>& visit) const {
