@@ -1,7 +1,13 @@
 #include "ntn/StaffUtl.h"
 
+#include "ntn/Check.h"
+#include "ntn/ChordData.h"
+#include "ntn/RestNote.h"
+#include "ntn/TimeSignatureData.h"
+
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -174,4 +180,82 @@ int StaffPositionToPitch(int clefKind, int octaveShift, int position, int semito
   const int64_t pitch = natural + semitoneOffset + transposition;
   // Out-of-range pitches are held at the ends of the MIDI range rather than wrapped onto unrelated notes.
   return static_cast<int>(std::clamp<int64_t>(pitch, 0, MaxPitch));
+}
+
+int GetBeatTicks(const TTimeSignatureData& timeSig, bool compound) {
+  return BeatTicks(timeSig.GetBeats(), timeSig.GetBeatValue(), compound);
+}
+
+bool IsTied(const TNotatedItem* item) {
+  if (!item)
+    return false;
+  switch (item->GetItemType()) {
+  case ItemNote:
+    return static_cast<const TSongNote*>(item)->HasAttribute(AttrTieOut);
+  case ItemChord: {
+    // The member queries are not const; asking them changes nothing.
+    auto* chord = const_cast<TChordData*>(static_cast<const TChordData*>(item));
+    for (int i = 0; i < chord->GetNoteCount(); ++i) {
+      const TMusicNote* member = chord->GetNote(i);
+      if (member && member->HasAttribute(AttrTieOut))
+        return true;
+    }
+    return false;
+  }
+  default:
+    return false;
+  }
+}
+
+namespace {
+
+// A quarter note at the note's position with its accidental and stem setting, undotted, tied onward.
+std::unique_ptr<TMusicNote> ContinueNote(const TMusicNote& note) {
+  auto next = std::make_unique<TMusicNote>(note.GetPosition(), DurQuarter, AttrMask(AttrTieOut), note.GetAccidental());
+  next->SetStemSetting(note.GetStemSetting());
+  return next;
+}
+
+} // namespace
+
+std::unique_ptr<TNotatedItem> MakeTiedContinuation(const TNotatedItem* item, bool tiedOnly) {
+  if (!item)
+    return nullptr;
+  if (tiedOnly && !IsTied(item))
+    return nullptr;
+  switch (item->GetItemType()) {
+  case ItemNote:
+    return ContinueNote(static_cast<const TMusicNote&>(*item));
+  case ItemRest: {
+    auto rest = std::make_unique<TRestNote>(DurWhole, 0);
+    rest->SetStemSetting(static_cast<const TRestNote&>(*item).GetStemSetting());
+    return rest;
+  }
+  case ItemChord: {
+    auto* chord = const_cast<TChordData*>(static_cast<const TChordData*>(item));
+    std::vector<std::unique_ptr<TMusicNote>> notes;
+    for (int i = 0; i < chord->GetNoteCount(); ++i) {
+      const TMusicNote* member = chord->GetNote(i);
+      if (member && (!tiedOnly || member->HasAttribute(AttrTieOut)))
+        notes.push_back(ContinueNote(*member));
+    }
+    if (notes.empty())
+      return nullptr;
+    if (notes.size() == 1)
+      return std::move(notes.front());
+    auto joined = std::make_unique<TChordData>();
+    joined->SetAttribute(AttrTieOut);
+    joined->SetStemSetting(chord->GetStemSetting());
+    for (std::unique_ptr<TMusicNote>& note : notes) {
+      note->SetAttribute(AttrChordMember);
+      joined->InsertMember(std::move(note));
+    }
+    joined->UpdateChord();
+    return joined;
+  }
+  default:
+    // Only notes, rests and chords are ever split.
+    QV_CHECK(!"Bad Notation", nullptr);
+  }
+  return nullptr;
 }

@@ -1,5 +1,9 @@
 #include "ntn/StaffUtl.h"
 
+#include "ntn/ChordData.h"
+#include "ntn/RestNote.h"
+#include "ntn/TimeSignatureData.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -260,6 +264,136 @@ TEST(StaffUtlPitch, LettersAndOctaves) {
   EXPECT_EQ(LetterSemitones(7), 0);
   EXPECT_EQ(AccidentalOffset(AccDoubleFlat), -2);
   EXPECT_EQ(AccidentalOffset(AccNone), 0);
+}
+
+// Items built for the tests of the functions that take items.
+std::unique_ptr<TMusicNote> Note(int position, uint16_t attributes = 0, int accidental = AccNone, int stem = StemAuto) {
+  auto note = std::make_unique<TMusicNote>(position, DurHalf, attributes, accidental);
+  note->SetStemSetting(stem);
+  return note;
+}
+
+std::unique_ptr<TChordData> Chord(std::vector<std::unique_ptr<TMusicNote>> notes) {
+  auto chord = std::make_unique<TChordData>();
+  for (auto& note : notes) {
+    note->SetAttribute(AttrChordMember);
+    chord->InsertMember(std::move(note));
+  }
+  chord->UpdateChord();
+  return chord;
+}
+
+std::unique_ptr<TChordData> Chord3(uint16_t bottom, uint16_t middle, uint16_t top) {
+  std::vector<std::unique_ptr<TMusicNote>> notes;
+  notes.push_back(Note(4, bottom, AccFlat, StemDown));
+  notes.push_back(Note(2, middle, AccNone, StemDown));
+  notes.push_back(Note(0, top, AccSharp, StemDown));
+  return Chord(std::move(notes));
+}
+
+constexpr uint16_t Tie = AttrMask(AttrTieOut);
+
+TEST(StaffUtlItems, BeatTicksOfATimeSignature) {
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(6, 3), true), 288);
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(6, 3), false), 96);
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(3, 2), true), 192);
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(2, 1), false), 384);
+}
+
+TEST(StaffUtlItems, IsTied) {
+  EXPECT_FALSE(IsTied(nullptr));
+  EXPECT_TRUE(IsTied(Note(0, Tie).get()));
+  EXPECT_FALSE(IsTied(Note(0, AttrMask(AttrTieIn)).get()));
+  EXPECT_FALSE(IsTied(Chord3(0, 0, 0).get()));
+  EXPECT_TRUE(IsTied(Chord3(0, Tie, 0).get()));
+  TRestNote rest;
+  rest.SetAttribute(AttrTieOut);
+  EXPECT_FALSE(IsTied(&rest));
+  TTimeSignatureData timeSig;
+  EXPECT_FALSE(IsTied(&timeSig));
+}
+
+TEST(StaffUtlItems, ContinuationOfANote) {
+  auto note = Note(-3, Tie | AttrMask(AttrDotted) | AttrMask(AttrStaccato), AccDoubleFlat, StemDown);
+  note->SetTripletState(GroupFirst);
+  for (bool tiedOnly : {false, true}) {
+    std::unique_ptr<TNotatedItem> item = MakeTiedContinuation(note.get(), tiedOnly);
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->GetItemType(), ItemNote);
+    auto& next = static_cast<TMusicNote&>(*item);
+    EXPECT_EQ(next.GetPosition(), -3);
+    EXPECT_EQ(next.GetAccidental(), AccDoubleFlat);
+    EXPECT_EQ(next.GetStemSetting(), StemDown);
+    EXPECT_EQ(next.GetDurationCode(), DurQuarter);
+    EXPECT_EQ(next.GetAttributes(), Tie); // no dots, no marks, tied on
+    EXPECT_EQ(next.GetTripletState(), GroupNone);
+  }
+  // An untied note continues only when asked for every item.
+  auto untied = Note(2);
+  EXPECT_TRUE(MakeTiedContinuation(untied.get(), false));
+  EXPECT_FALSE(MakeTiedContinuation(untied.get(), true));
+  EXPECT_FALSE(MakeTiedContinuation(nullptr, false));
+}
+
+TEST(StaffUtlItems, ContinuationOfARest) {
+  TRestNote rest(DurEighth, AttrMask(AttrDotted));
+  rest.SetStemSetting(StemUp);
+  std::unique_ptr<TNotatedItem> item = MakeTiedContinuation(&rest, false);
+  ASSERT_TRUE(item);
+  ASSERT_EQ(item->GetItemType(), ItemRest);
+  auto& next = static_cast<TRestNote&>(*item);
+  EXPECT_EQ(next.GetDurationCode(), DurWhole);
+  EXPECT_EQ(next.GetStemSetting(), StemUp);
+  EXPECT_EQ(next.GetAttributes(), 0);
+  EXPECT_FALSE(MakeTiedContinuation(&rest, true));
+}
+
+TEST(StaffUtlItems, ContinuationOfAChord) {
+  struct TCase {
+    uint16_t bottom, middle, top;
+    bool tiedOnly;
+    std::vector<int> positions; // of the continued notes, bottom first; empty: nothing
+  };
+  const TCase cases[] = {
+      {0, 0, 0, false, {4, 2, 0}}, {Tie, Tie, Tie, true, {4, 2, 0}},
+      {Tie, 0, Tie, true, {4, 0}}, {0, Tie, 0, true, {2}},
+      {0, 0, 0, true, {}},
+  };
+  for (const TCase& c : cases) {
+    auto chord = Chord3(c.bottom, c.middle, c.top);
+    std::unique_ptr<TNotatedItem> item = MakeTiedContinuation(chord.get(), c.tiedOnly);
+    SCOPED_TRACE(testing::Message() << c.bottom << "/" << c.middle << "/" << c.top << (c.tiedOnly ? " tied" : ""));
+    if (c.positions.empty()) {
+      EXPECT_FALSE(item);
+      continue;
+    }
+    ASSERT_TRUE(item);
+    if (c.positions.size() == 1) {
+      ASSERT_EQ(item->GetItemType(), ItemNote);
+      EXPECT_EQ(item->GetPosition(), c.positions[0]);
+      EXPECT_FALSE(static_cast<TMusicNote&>(*item).HasAttribute(AttrChordMember));
+      continue;
+    }
+    ASSERT_EQ(item->GetItemType(), ItemChord);
+    ASSERT_EQ(item->GetNoteCount(), static_cast<int>(c.positions.size()));
+    for (int i = 0; i < item->GetNoteCount(); ++i) {
+      TMusicNote* member = item->GetNote(i);
+      ASSERT_TRUE(member);
+      EXPECT_EQ(member->GetPosition(), c.positions[i]);
+      EXPECT_EQ(member->GetDurationCode(), DurQuarter);
+      EXPECT_TRUE(member->HasAttribute(AttrTieOut));
+      EXPECT_TRUE(member->HasAttribute(AttrChordMember));
+      EXPECT_EQ(member->GetStemSetting(), StemDown);
+    }
+    // The accidentals go with their notes.
+    EXPECT_EQ(item->FindNoteAt(4) ? item->FindNoteAt(4)->GetAccidental() : -1, c.positions.front() == 4 ? AccFlat : -1);
+    EXPECT_TRUE(IsTied(item.get()));
+  }
+}
+
+TEST(StaffUtlItemsDeathTest, OtherKindsAreABadNotation) {
+  TTimeSignatureData timeSig;
+  EXPECT_DEBUG_DEATH(MakeTiedContinuation(&timeSig, false), "Bad Notation");
 }
 
 } // namespace
