@@ -285,9 +285,62 @@ TEST(ItemOperations, FieldSetters) {
 
   TRestNote rest(DurWhole, 0);
   EXPECT_EQ(rest.GetBarTicks(), 768);
-  rest.SetWholeBar(1152);
+  rest.SetWholeBar(6, DurEighth);
   EXPECT_TRUE(rest.IsWholeBar());
+  EXPECT_EQ(rest.GetBarTicks(), 576);
+  rest.SetWholeBar(3, DurHalf);
   EXPECT_EQ(rest.GetBarTicks(), 1152);
   rest.ClearWholeBar();
   EXPECT_FALSE(rest.IsWholeBar());
+}
+
+TEST(ItemOperations, AccidentalColumnsOfANote) {
+  struct TCase {
+    int accidental;
+    bool tieIn;
+    int want;
+  };
+  const TCase cases[] = {
+      {AccSharp, false, 1},      {AccFlat, false, 1}, {AccNatural, false, 1}, {AccDoubleSharp, false, 1},
+      {AccDoubleFlat, false, 2}, {AccNone, false, 0}, {AccSharp, true, 0},    {AccDoubleFlat, true, 0},
+  };
+  for (const TCase& c : cases) {
+    TMusicNote note(0, DurQuarter, c.tieIn ? AttrMask(AttrTieIn) : 0, c.accidental);
+    EXPECT_EQ(note.GetAccidentalColumns(), c.want) << c.accidental << " " << c.tieIn;
+  }
+}
+
+TEST(ItemOperations, SyllablesAndVoices) {
+  struct TCase {
+    int attribute;
+    bool starts;
+  };
+  for (const TCase& c :
+       {TCase{AttrTieIn, false}, TCase{AttrSlurIn, false}, TCase{AttrTieOut, true}, TCase{AttrSlurOut, true}}) {
+    TMusicNote note;
+    note.SetAttribute(c.attribute);
+    EXPECT_EQ(note.StartsSyllable(), c.starts) << c.attribute;
+  }
+
+  TMusicNote single;
+  EXPECT_FALSE(single.HasSplitStems());
+  EXPECT_FALSE(single.HasMixedDurations());
+  TChordData chord;
+  EXPECT_FALSE(chord.HasSplitStems()); // empty
+  chord.InsertMember(Note(4, DurHalf, StemDown));
+  chord.InsertMember(Note(-2, DurQuarter, StemDown));
+  EXPECT_FALSE(chord.HasSplitStems());
+  chord.InsertMember(Note(-4, DurQuarter, StemUp));
+  EXPECT_TRUE(chord.HasSplitStems());
+
+  TRestChord rest(DurEighth, 0);
+  EXPECT_FALSE(rest.StartsSyllable());
+  EXPECT_FALSE(rest.HasMixedDurations());
+  rest.SetChordPart(std::make_unique<TMusicNote>(0, DurQuarter, AttrMask(AttrRestChordMember), AccNone));
+  EXPECT_TRUE(rest.StartsSyllable());
+  EXPECT_TRUE(rest.HasMixedDurations());
+  rest.GetChordPart()->SetAttribute(AttrTieIn);
+  EXPECT_FALSE(rest.StartsSyllable());
+  rest.SetDurationCode(DurQuarter);
+  EXPECT_FALSE(rest.HasMixedDurations());
 }

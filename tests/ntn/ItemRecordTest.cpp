@@ -495,7 +495,7 @@ TEST(ItemRecord, CloneDropsComputedFields) {
   TBarLineData bar(BarDouble, 1);
   bar.SetNotCounted(true);
   TRestNote rest(DurWhole, 0);
-  rest.SetWholeBar(576);
+  rest.SetWholeBar(3, DurQuarter);
   TTempoVariance variance(4, VarRitardando, 0);
   variance.SetRamp(120, 80, 768);
 
