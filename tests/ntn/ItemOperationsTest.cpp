@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 std::unique_ptr<TMusicNote> Note(int position, int code = DurQuarter, int stem = StemAuto) {
@@ -235,6 +237,9 @@ TEST(ItemOperations, TempoConversionsTruncate) {
     EXPECT_EQ(tempo.GetTempo(c.base), c.shown);
   }
   EXPECT_EQ(TTempoData(-11, 90, TempoDottedQuarter).GetTempo(TempoQuarter), 135);
+  // Extreme values saturate instead of overflowing.
+  EXPECT_EQ(TTempoData(-11, INT32_MAX, TempoDottedHalf).GetStoredTempo(), INT32_MAX);
+  EXPECT_EQ(TTempoData(-11, INT32_MAX, TempoQuarter).GetTempo(TempoEighth), INT32_MAX);
 }
 
 TEST(ItemOperations, TimeSignatureRules) {
