@@ -218,7 +218,7 @@ TEST(NtnIdx, ACopyKeepsItsSumsAndShortJumpsMatchDirectOnes) {
   EXPECT_EQ(SumsOf(copy), SumsBefore(*staff, 11));
 }
 
-TEST(NtnIdx, DISABLED_TiedAndSlurredInNotesAreNoOnsets) {
+TEST(NtnIdx, TiedAndSlurredInNotesAreNoOnsets) {
   auto staff = MakeStaff(Note(0, DurQuarter, AttrMask(AttrTieOut)), Note(0, DurQuarter, AttrMask(AttrTieIn)),
                          Note(1, DurQuarter, AttrMask(AttrSlurIn)), Rest(), Note(2));
   TRelNtnIdx cursor(staff.get());
@@ -241,7 +241,7 @@ TEST(NtnIdx, SeekBarStopsAfterTheCountedBarLine) {
   }
 }
 
-TEST(NtnIdx, DISABLED_SeekTimePutsZeroLengthItemsAfterTheCursor) {
+TEST(NtnIdx, SeekTimePutsZeroLengthItemsAfterTheCursor) {
   // 0 bar, 1 quarter, 2 clef, 3 whole, 4 key, 5 quarter, 6 closing bar; starts 0 0 192 192 960 960 1152
   auto staff =
       MakeStaff(Note(0), std::make_unique<TClefData>(), Note(0, DurWhole), std::make_unique<TKeyData>(), Note(0));
@@ -278,7 +278,7 @@ TEST(NtnIdx, ACursorNeverReadsAnItemAnEditRemoved) {
   EXPECT_EQ(simple.GetItem(), longer->GetItem(2)) << "the item now at the index, not the deleted one";
 }
 
-TEST(NtnIdx, DISABLED_RefreshRebuildsTheSumsAfterAnEdit) {
+TEST(NtnIdx, RefreshRebuildsTheSumsAfterAnEdit) {
   auto staff = MakeStaff(Note(0), Note(0), Note(0));
   TRelNtnIdx cursor(staff.get());
   cursor.SetIndex(3);

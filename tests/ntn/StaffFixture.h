@@ -8,20 +8,51 @@
 #include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
 #include "ntn/MusicNote.h"
+#include "ntn/MusicRunningData.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/RestNote.h"
+#include "ntn/StaffUtl.h"
 
-inline std::unique_ptr<TNotatedItem> Note(int position, int code = DurQuarter, uint16_t attributes = 0) {
-  return std::make_unique<TMusicNote>(position, code, attributes);
+// The ticks an item's written value lasts: its duration code with dots and triplet.
+inline int WrittenTicks(const TSongNote& note) {
+  int ticks = static_cast<int>(DurationToTicks(1, note.GetDurationCode()));
+  if (note.HasAttribute(AttrDotted))
+    ticks = ticks * 3 / 2;
+  if (note.HasAttribute(AttrDoubleDotted))
+    ticks = ticks * 7 / 4;
+  if (note.GetTripletState() != GroupNone)
+    ticks = ticks * 2 / 3;
+  return ticks;
 }
 
-inline std::unique_ptr<TNotatedItem> Rest(int code = DurQuarter) { return std::make_unique<TRestNote>(code); }
+// Notes and rests that last their written value and move the running time, so that the staff's time
+// arithmetic can be tested on its own.
+class TTimedNote : public TMusicNote {
+public:
+  using TMusicNote::TMusicNote;
+  int GetDuration() const override { return WrittenTicks(*this); }
+  bool StartsSyllable() const override { return !HasAttribute(AttrTieIn) && !HasAttribute(AttrSlurIn); }
+  void AdvanceTime(TMusicRunningData& running) override { running.AddTime(GetDuration()); }
+};
+
+class TTimedRest : public TRestNote {
+public:
+  using TRestNote::TRestNote;
+  int GetDuration() const override { return WrittenTicks(*this); }
+  void AdvanceTime(TMusicRunningData& running) override { running.AddTime(GetDuration()); }
+};
+
+inline std::unique_ptr<TNotatedItem> Note(int position, int code = DurQuarter, uint16_t attributes = 0) {
+  return std::make_unique<TTimedNote>(position, code, attributes);
+}
+
+inline std::unique_ptr<TNotatedItem> Rest(int code = DurQuarter) { return std::make_unique<TTimedRest>(code); }
 
 inline std::unique_ptr<TNotatedItem> Bar(int style = BarSingle) { return std::make_unique<TBarLineData>(style); }
 
 // A note with its beam (kind 0) or triplet (kind 1) group state set.
 inline std::unique_ptr<TNotatedItem> Grouped(int kind, int state, int position = 0, int code = DurEighth) {
-  auto note = std::make_unique<TMusicNote>(position, code);
+  auto note = std::make_unique<TTimedNote>(position, code);
   note->SetGroupState(kind, state);
   return note;
 }
