@@ -11,6 +11,7 @@
 #include "ntn/RestChord.h"
 #include "ntn/SongNote.h"
 #include "ntn/SpecialEnding.h"
+#include "ntn/StaffUtl.h"
 #include "ntn/StaffWalk.h"
 #include "ntn/TimeSignatureData.h"
 
@@ -108,6 +109,73 @@ bool TMusicStaff::InsertItem(std::unique_ptr<TNotatedItem> item, int index) {
   inserted->OnInsert(*this, index);
   ReauditRange(index, index);
   return true;
+}
+
+namespace {
+
+// How many written values the greedy choice takes to fill a length.
+int CountPieces(int64_t ticks) {
+  int pieces = 0;
+  for (; ticks > 0; ++pieces)
+    ticks -= ChooseWrittenDuration(ticks, false).ticks;
+  return pieces;
+}
+
+} // namespace
+
+bool TMusicStaff::SplitAtTime(int index, int start, int split) {
+  TSongNote* note = AsSongNote(GetItem(index));
+  if (!note || index >= GetLastIndex() || note->GetItemType() == ItemRestChord)
+    return false;
+  const int64_t duration = note->GetDuration();
+  const int64_t offset = int64_t(split) - start;
+  if (offset <= 0 || offset >= duration)
+    return false;
+  if (GetRoom() < CountPieces(offset) + CountPieces(duration - offset) - 1)
+    return false;
+
+  auto putPiece = [&](int64_t remaining) {
+    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, false);
+    const int written = TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), static_cast<int>(remaining), false);
+    m_items.insert(m_items.begin() + index++, std::move(piece));
+    return written;
+  };
+  for (int64_t remaining = offset; remaining > 0;)
+    remaining -= putPiece(remaining);
+  for (int64_t remaining = duration - offset; remaining > 0;) {
+    if (ChooseWrittenDuration(remaining, false).ticks >= remaining) {
+      TSongNote::DurationToCode(*note, static_cast<int>(remaining), false);
+      break;
+    }
+    remaining -= putPiece(remaining);
+  }
+  return true;
+}
+
+bool TMusicStaff::InsertAtTime(std::unique_ptr<TNotatedItem> item, int tick) {
+  if (!item || GetRoom() < 1)
+    return false;
+  int index = 1;
+  int64_t time = 0;
+  while (time < tick && index < GetLastIndex()) {
+    TNotatedItem* current = m_items[static_cast<size_t>(index)].get();
+    const int64_t duration = current->GetDuration();
+    if (time + duration > tick && tick - time < kSplitReach && current->IsNoteLike()) {
+      const int64_t offset = tick - time;
+      const int piecesBefore = CountPieces(offset);
+      // The split pieces and the new item must fit together, or nothing is done.
+      if (GetRoom() < piecesBefore + CountPieces(duration - offset))
+        return false;
+      if (SplitAtTime(index, static_cast<int>(time), tick)) {
+        // The pieces before the split point fill the time up to the tick exactly.
+        index += piecesBefore;
+        break;
+      }
+    }
+    time += duration;
+    ++index;
+  }
+  return PutItem(std::move(item), index);
 }
 
 std::unique_ptr<TNotatedItem> TMusicStaff::DetachItem(int index) {
@@ -563,8 +631,10 @@ void TMusicStaff::WalkTo(int index, TMusicRunningData& running, const std::funct
   TStaffWalk walk(const_cast<TMusicStaff&>(*this), running);
   walk.RunWhile([&] {
     const int at = walk.GetIndex();
-    if (at == index) return false;
-    if (visit) visit(at);
+    if (at == index)
+      return false;
+    if (visit)
+      visit(at);
     return true;
   });
 }

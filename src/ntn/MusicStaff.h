@@ -46,6 +46,18 @@ public:
   bool InsertItem(std::unique_ptr<TNotatedItem> item, int index);
   // Plain insertion with no notification and no audit (readers, paste, splitting). Same refusals.
   bool PutItem(std::unique_ptr<TNotatedItem> item, int index);
+  // Insertion at a time position (the MIDI file import): the item that lasts across the tick, when it
+  // starts less than kSplitReach ticks before it, is split there into tied pieces, and the new item is put
+  // (with no notification) before the first item that starts at or after the tick. Refuses (false) when
+  // the staff has no room for the item and the pieces; nothing changes then.
+  bool InsertAtTime(std::unique_ptr<TNotatedItem> item, int tick);
+  // Splits the note-like item at the index, which starts at the start tick, at the split tick: tied
+  // continuations written in the largest values that fit go before it, and the item itself, with its own
+  // marks, stays as the last piece. False when nothing was split (no note-like item, a split point outside
+  // it, an item that cannot be continued, or no room for the pieces).
+  bool SplitAtTime(int index, int start, int split);
+  static constexpr int kSplitReach = 1536;
+
   // Removes an item and hands it to the caller; null for item 0, the last item or an index out of range.
   std::unique_ptr<TNotatedItem> DetachItem(int index);
   // Deletes an item with no notification and no audit; refuses item 0 and the last item.
