@@ -35,6 +35,28 @@ void TMusicNote::Write(TQMXStream& stream) const {
 
 TMusicNote* TMusicNote::FindNoteAt(int position) { return position == m_position ? this : nullptr; }
 
+bool TMusicNote::HasSplitStems() const {
+  auto* self = const_cast<TMusicNote*>(this); // the bottom and top notes are only looked at
+  const TMusicNote* bottom = self->GetBottomNote();
+  const TMusicNote* top = self->GetTopNote();
+  return bottom && top && bottom->GetStemSetting() != top->GetStemSetting();
+}
+
+bool TMusicNote::HasMixedDurations() const {
+  auto* self = const_cast<TMusicNote*>(this);
+  const TMusicNote* bottom = self->GetBottomNote();
+  const TMusicNote* top = self->GetTopNote();
+  return bottom && top && bottom->GetDuration() != top->GetDuration();
+}
+
+bool TMusicNote::StartsSyllable() const { return !HasAttribute(AttrTieIn) && !HasAttribute(AttrSlurIn); }
+
+int TMusicNote::GetAccidentalColumns() const {
+  if (HasAttribute(AttrTieIn) || m_accidental == AccNone)
+    return 0;
+  return m_accidental == AccDoubleFlat ? 2 : 1;
+}
+
 void TMusicNote::UpdateChord() {}
 TMusicNote* TMusicNote::GetBottomNote() { return this; }
 TMusicNote* TMusicNote::GetTopNote() { return this; }

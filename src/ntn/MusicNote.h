@@ -33,7 +33,14 @@ public:
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }
   void Refresh() override { UpdateChord(); }
+  // Two voices in one chord: the bottom and top notes have different stem settings, or durations.
+  bool HasSplitStems() const override;
+  bool HasMixedDurations() const override;
+  // Neither tie in nor slur in: the note starts a new lyric syllable.
+  bool StartsSyllable() const override;
   int GetHeadColumns() const override { return 1; }
+  // 0 when tie in is set or no accidental is written, 2 for a double flat, else 1.
+  int GetAccidentalColumns() const override;
 
   int GetAccidental() const { return m_accidental; }
   void SetAccidental(int accidental) { m_accidental = accidental; }

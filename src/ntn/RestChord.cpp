@@ -26,6 +26,10 @@ void TRestChord::Write(TQMXStream& stream) const {
 int TRestChord::GetNoteCount() const { return m_chordPart ? m_chordPart->GetNoteCount() : 0; }
 TMusicNote* TRestChord::GetNote(int index) { return m_chordPart ? m_chordPart->GetNote(index) : nullptr; }
 TMusicNote* TRestChord::FindNoteAt(int position) { return m_chordPart ? m_chordPart->FindNoteAt(position) : nullptr; }
+bool TRestChord::HasMixedDurations() const {
+  return m_chordPart && m_chordPart->GetDurationCode() != GetDurationCode();
+}
+bool TRestChord::StartsSyllable() const { return m_chordPart && m_chordPart->StartsSyllable(); }
 int TRestChord::GetHeadColumns() const { return m_chordPart ? m_chordPart->GetHeadColumns() : 0; }
 int TRestChord::GetAccidentalColumns() const { return m_chordPart ? m_chordPart->GetAccidentalColumns() : 0; }
 

@@ -22,6 +22,9 @@ public:
   TMusicNote* FindNoteAt(int position) override;
   bool IsSounding() const override { return m_chordPart != nullptr; }
   bool HasSplitStems() const override { return m_chordPart != nullptr; }
+  // The chord part's duration code differs from the rest's.
+  bool HasMixedDurations() const override;
+  bool StartsSyllable() const override;
   int GetHeadColumns() const override;
   int GetAccidentalColumns() const override;
 

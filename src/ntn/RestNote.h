@@ -17,7 +17,8 @@ public:
 
   // The whole-bar flag: the rest lasts the whole bar; set and cleared by the audit, never stored.
   bool IsWholeBar() const { return m_wholeBar; }
-  void SetWholeBar(int barTicks);
+  // Sets the flag with the length of a bar of the time signature: beats times the beat note.
+  void SetWholeBar(int beats, int beatValueCode);
   void ClearWholeBar() { m_wholeBar = false; }
   // The bar length in ticks that a whole-bar rest lasts.
   int GetBarTicks() const { return m_barTicks; }

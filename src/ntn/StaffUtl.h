@@ -64,7 +64,9 @@ int LetterSemitones(int letter);
 int AccidentalOffset(int accidental);
 
 // The staff position and accidental code of a MIDI pitch (clamped to 0..127) under a clef and a key (sharps
-// positive, flats negative). The clef's octave shift is the caller's to apply.
+// positive, flats negative): spelled with flats in flat keys, else with sharps; keys of six and seven
+// accidentals write C flat, F flat, E sharp and B sharp. Pitches below MIDI 9 lie an octave below those
+// above it. The clef's octave shift is the caller's to apply.
 void PitchToStaffPosition(int clefKind, int key, int pitch, int& position, int& accidental);
 
 // Letter (0..6) and octave of a staff position under a clef with its octave shift; the octave rounds down, so
@@ -76,6 +78,9 @@ int StaffPositionToOctave(int clefKind, int octaveShift, int position);
 // of the accidental in effect and the transposition, kept within 0..127.
 int StaffPositionToPitch(int clefKind, int octaveShift, int position, int semitoneOffset, int transposition);
 
-// A new item that continues the given one after a split (a note, a rest or a chord); null for null and, when
-// tiedOnly is set, for an item that is not tied. Any other kind is a programming error.
+// A new item that continues the given one after a split. A note gives a quarter note at its position with its
+// accidental and stem setting, undotted and tied onward; a rest gives a whole rest with its stem setting; a
+// chord gives that note for every member (with tiedOnly, every tied member), joined into a chord when there
+// are two or more, a single note for one, null for none. Null for null and, with tiedOnly, for an item that is
+// not tied. Any other kind is a programming error ("Bad Notation").
 std::unique_ptr<TNotatedItem> MakeTiedContinuation(const TNotatedItem* item, bool tiedOnly);

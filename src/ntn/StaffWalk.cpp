@@ -33,19 +33,20 @@ bool TStaffWalk::Step(const TAction& act) {
   ++m_steps;
 
   const int index = m_index;
+  TNotatedItem* item = m_staff.GetItem(index);
   const bool firstVisit = index > m_lastVisited;
   if (firstVisit)
     m_lastVisited = index;
   if (act && (firstVisit || !m_running.IsToolWalk())) {
-    act(*m_staff.GetItem(index), index);
-    if (!m_staff.GetItem(index)) { // the action took the item away
+    act(*item, index);
+    // An action that removes or moves its item leaves no place to go on from.
+    if (m_staff.GetItem(index) != item) {
       m_end = TWalkEnd::Finished;
       return true;
     }
   }
-  TNotatedItem& item = *m_staff.GetItem(index);
-  m_index = item.NextPlayIndex(m_running, m_staff, index);
-  item.AdvanceTime(m_running);
+  m_index = item->NextPlayIndex(m_running, m_staff, index);
+  item->AdvanceTime(m_running);
   CheckIndex();
   return true;
 }

@@ -2,6 +2,9 @@
 
 #include "ntn/QMXStream.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr int kMaxReadPosition = 30;
@@ -49,37 +52,54 @@ void TTempoData::Write(TQMXStream& stream) const {
 }
 
 int TTempoData::ToStored(int tempo, int base) {
+  // In 64 bits, so that no tempo a caller hands in can overflow on the way.
+  const int64_t v = tempo;
+  int64_t stored = v;
   switch (base) {
   case TempoEighth:
-    return tempo / 2;
+    stored = v / 2;
+    break;
   case TempoDottedEighth:
-    return 2 * tempo / 3; // two thirds, as files have always stored it
+    stored = 2 * v / 3; // two thirds, as files have always stored it
+    break;
   case TempoDottedQuarter:
-    return 3 * tempo / 2;
+    stored = 3 * v / 2;
+    break;
   case TempoHalf:
-    return 2 * tempo;
+    stored = 2 * v;
+    break;
   case TempoDottedHalf:
-    return 3 * tempo;
+    stored = 3 * v;
+    break;
   default:
-    return tempo;
+    break;
   }
+  return static_cast<int>(std::clamp<int64_t>(stored, INT32_MIN, INT32_MAX));
 }
 
 int TTempoData::FromStored(int stored, int base) {
+  const int64_t s = stored;
+  int64_t value = s;
   switch (base) {
   case TempoEighth:
-    return stored * 2;
+    value = s * 2;
+    break;
   case TempoDottedEighth:
-    return static_cast<int>(stored * 1.5);
+    value = static_cast<int64_t>(s * 1.5);
+    break;
   case TempoDottedQuarter:
-    return 2 * stored / 3;
+    value = 2 * s / 3;
+    break;
   case TempoHalf:
-    return stored / 2;
+    value = s / 2;
+    break;
   case TempoDottedHalf:
-    return stored / 3;
+    value = s / 3;
+    break;
   default:
-    return stored;
+    break;
   }
+  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 int TTempoData::GetTempo(int base) const { return FromStored(m_tempo, base); }

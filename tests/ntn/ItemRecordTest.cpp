@@ -1,7 +1,5 @@
 // The item records: default records of every kind, byte-exact round trips at the current minor version,
 // the fields older versions lack, the clamping of values read, and damaged records.
-#include "ItemTestUtil.h"
-
 #include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
 #include "ntn/ClefData.h"
@@ -9,10 +7,12 @@
 #include "ntn/DynamicVariance.h"
 #include "ntn/FlowDirection.h"
 #include "ntn/GenericControl.h"
+#include "ntn/ItemFactory.h"
 #include "ntn/KeyData.h"
 #include "ntn/MusicNote.h"
 #include "ntn/PatchData.h"
 #include "ntn/PerformanceStyle.h"
+#include "ntn/QMXStream.h"
 #include "ntn/RestChord.h"
 #include "ntn/RestNote.h"
 #include "ntn/SpecialEnding.h"
@@ -24,11 +24,67 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <stdexcept>
-
-using namespace itemtest;
+#include <string>
+#include <vector>
 
 namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+// Little-endian words; negative values as their 16-bit two's complement.
+TBytes Words(std::initializer_list<int> words) {
+  TBytes bytes;
+  for (int w : words) {
+    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
+  }
+  return bytes;
+}
+
+// A string with its zero byte.
+TBytes Text(const std::string& text) {
+  TBytes bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return bytes;
+}
+
+TBytes Join(std::initializer_list<TBytes> parts) {
+  TBytes all;
+  for (const TBytes& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TBytes Written(const TNotatedItem& item) {
+  TQMXFlatRamStream stream(64, 64);
+  WriteNotatedItem(stream, item);
+  return stream.ReleaseBuffer();
+}
+
+// Reads one item (type code and record) at a minor version; also tells how many bytes were consumed.
+struct TReadResult {
+  std::unique_ptr<TNotatedItem> item;
+  bool ok = false;
+  bool streamError = false;
+  uint32_t consumed = 0;
+};
+
+TReadResult ReadAt(const TBytes& bytes, int version = kCurrentMinorVersion) {
+  TBytes copy = bytes;
+  TQMXFlatRamStream stream(copy.data(), static_cast<uint32_t>(copy.size()), static_cast<uint32_t>(copy.size()));
+  TMinorVersionScope scope(version);
+  TReadResult result;
+  result.ok = ReadNotatedItem(stream, result.item);
+  result.streamError = stream.HasError();
+  result.consumed = stream.Tell();
+  return result;
+}
+
+template <typename TKind> TKind* As(const TReadResult& result) { return dynamic_cast<TKind*>(result.item.get()); }
 
 struct TRecordCase {
   const char* name;
@@ -439,7 +495,7 @@ TEST(ItemRecord, CloneDropsComputedFields) {
   TBarLineData bar(BarDouble, 1);
   bar.SetNotCounted(true);
   TRestNote rest(DurWhole, 0);
-  rest.SetWholeBar(576);
+  rest.SetWholeBar(3, DurQuarter);
   TTempoVariance variance(4, VarRitardando, 0);
   variance.SetRamp(120, 80, 768);
 

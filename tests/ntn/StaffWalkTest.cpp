@@ -191,3 +191,17 @@ TEST(StaffWalk, AnIndexOutsideTheStaffEndsTheWalk) {
     EXPECT_EQ(walk.GetEnd(), TWalkEnd::Finished);
   }
 }
+
+// An action that takes its own item out of the staff ends the walk instead of asking a freed item.
+TEST(StaffWalk, AnActionThatRemovesItsItemEndsTheWalk) {
+  TStaffFixture f(3, nullptr);
+  TStaffWalk walk(f.staff, f.running);
+  std::vector<int> acted;
+  walk.Run([&](TNotatedItem&, int index) {
+    acted.push_back(index);
+    if (index == 2)
+      f.staff.DetachItem(index);
+  });
+  EXPECT_EQ(acted, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(walk.GetEnd(), TWalkEnd::Finished);
+}
