@@ -7,6 +7,8 @@
 
 #include "platform/gdi/DC.h"
 
+class TQtBackend;
+
 // Paints on an image it owns (white at first), e.g. for pictures that tests look at.
 class TImageDC : public TDC {
 public:
@@ -16,8 +18,7 @@ public:
   const QImage& Image();
 
 private:
-  class TBackend;
-  TBackend* m_painterBackend; // owned by the TDC front
+  TQtBackend* m_painterBackend; // owned by the TDC front
 };
 
 // Paints through a painter the caller opened (a widget's paint event, a print job) and keeps open for the
