@@ -1,9 +1,10 @@
-// The drawing tests measure and paint text, which needs a running GUI application (offscreen).
+// Measuring and painting text needs a running GUI application (offscreen under ctest). Include this
+// header from one source of a test program to start one for the whole run.
+#pragma once
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <memory>
-
-namespace {
 
 class TQtApplicationEnvironment : public ::testing::Environment {
 public:
@@ -16,12 +17,10 @@ public:
 
 private:
   int m_argc = 1;
-  char m_name[16] = "test_drawing";
+  char m_name[8] = "qvtest";
   char* m_argv[2] = {m_name, nullptr};
   std::unique_ptr<QGuiApplication> m_app;
 };
 
-[[maybe_unused]] ::testing::Environment* const QtEnvironment =
+inline ::testing::Environment* const QtApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new TQtApplicationEnvironment);
-
-} // namespace
