@@ -82,6 +82,7 @@ struct TPlacedStem {
 
 struct TSheet {
   int staffSpace = 0;
+  int top = 0, bottom = 0; // the block's rows on the sheet
   std::vector<TPlacedHead> heads;
   std::vector<TPlacedClef> clefs;
   std::vector<TPlacedStem> stems;
@@ -171,6 +172,14 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   for (int code = 0; code <= 6; ++code) {
     x += fonts.DrawGlyph(GlyphWholeRest + code, x, 0) + s;
   }
+  fonts.DrawBarLine(x, 1, -4, 4);
+
+  // Row 4: beams, ties, slurs and a triplet.
+  y += rowHeight;
+  fonts.SetOriginY(y);
+  fonts.DrawStaffLines(left, right, 1);
+  x = left + s;
+  x += fonts.DrawClef(x, 2, 0) + s;
   // A beamed pair of sixteenths, up stems.
   {
     const int x1 = x, x2 = x + 3 * s;
@@ -203,7 +212,17 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   }
   fonts.DrawBarLine(x, 0, -4, 4);
 
-  // Row 4: the bar line kinds, numbers, tempo marks, texts and the remaining glyphs.
+  x += 2 * s;
+  const int others[] = {GlyphTempoEighth, GlyphTempoQuarter, GlyphTempoHalf, GlyphPedalDown,  GlyphPedalUp,
+                        GlyphSegno,       GlyphCoda,         GlyphFermata,   GlyphBreathMark, GlyphPlaceholder};
+  for (int glyph : others) {
+    if (x > right - 4 * s) {
+      break;
+    }
+    x += fonts.DrawGlyph(glyph, x, -6) + s;
+  }
+
+  // Row 5: the bar line kinds, numbers, tempo marks, texts and the remaining glyphs.
   y += rowHeight;
   fonts.SetOriginY(y);
   fonts.DrawStaffLines(left, right, 0);
@@ -225,18 +244,10 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   fonts.DrawItalicText(x, 8, "cresc. pi\xF9 mosso");
   fonts.SetColor(0);
   x += fonts.TempoMarkWidth("Allegro", 3, 120) + s;
-  const int others[] = {GlyphTempoEighth, GlyphTempoQuarter, GlyphTempoHalf, GlyphPedalDown,  GlyphPedalUp,
-                        GlyphSegno,       GlyphCoda,         GlyphFermata,   GlyphBreathMark, GlyphPlaceholder};
-  for (int glyph : others) {
-    if (x > right - 4 * s) {
-      break;
-    }
-    x += fonts.DrawGlyph(glyph, x, -6) + s;
-  }
   fonts.DrawBoldText(left + s, 7, "Bold");
   fonts.DrawPlainText(left + 5 * s, 7, "Plain text");
 
-  // Row 5: single lines to check pixel facts on.
+  // Row 6: single lines to check pixel facts on.
   y += rowHeight / 2;
   sheet.lineRowY = y;
   sheet.lineStartX = left;
@@ -254,28 +265,27 @@ protected:
     const int width = 1800;
     int height = 0;
     for (int size : sizes) {
-      height += 4 * 12 * size + 12 * size;
+      height += 5 * 12 * size + 12 * size;
     }
     TImageDC dc(width, height);
     int top = 0;
     for (int size : sizes) {
       TSheet sheet;
+      sheet.top = top;
       top = PaintBlock(dc, size, top, width, sheet);
+      sheet.bottom = top;
       Sheets().push_back(sheet);
     }
     Image() = dc.Image().copy();
     QDir().mkpath(QV_TEST_OUTPUT_DIR);
     Image().save(QString(QV_TEST_OUTPUT_DIR) + "/specimen.png");
-    // The two smaller sizes magnified, to look at pixel by pixel.
-    const int smallHeight = 2 * (4 * 12 * 4 + 12 * 4) / 2;
-    Image()
-        .copy(0, 0, 450, smallHeight)
-        .scaled(450 * 4, smallHeight * 4)
-        .save(QString(QV_TEST_OUTPUT_DIR) + "/specimen-4.png");
-    Image()
-        .copy(0, smallHeight, 900, 12 * 12 * 5)
-        .scaled(1800, 12 * 12 * 10)
-        .save(QString(QV_TEST_OUTPUT_DIR) + "/specimen-12.png");
+    // Each size on its own, the small ones magnified, to look at pixel by pixel.
+    for (const TSheet& sheet : Sheets()) {
+      const int zoom = sheet.staffSpace < 8 ? 4 : (sheet.staffSpace < 20 ? 2 : 1);
+      const QImage block = Image().copy(0, sheet.top, width / zoom, sheet.bottom - sheet.top);
+      block.scaled(block.width() * zoom, block.height() * zoom)
+          .save(QString(QV_TEST_OUTPUT_DIR) + "/specimen-" + QString::number(sheet.staffSpace) + ".png");
+    }
   }
   static QImage& Image() {
     static QImage image;
