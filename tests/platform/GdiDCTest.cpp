@@ -1,7 +1,9 @@
 // The device context's contract, checked once for every back end (typed tests), then the pixels of the Qt
 // back ends and the lines of the recording one.
+#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -256,6 +258,24 @@ TYPED_TEST(GdiPixels, TextByBaselineOrTopWithItsColours) {
   EXPECT_EQ(qRed(corner), 255);
   EXPECT_EQ(qGreen(corner), 0);
   EXPECT_EQ(qGreen(image.pixel(60, 41)), 255); // the transparent one left white
+}
+
+TEST(GdiPrinter, PainterContextTakesTheDeviceResolution) {
+  QDir().mkpath(QV_TEST_OUTPUT_DIR);
+  QPdfWriter writer(QString(QV_TEST_OUTPUT_DIR) + "/gdi-printer.pdf");
+  writer.setResolution(300);
+  QPainter painter(&writer);
+  const std::unique_ptr<TDC> dc = CreatePainterDC(painter);
+  EXPECT_EQ(dc->GetDeviceCaps(TDeviceCap::LogPixelsY), 300);
+  dc->Select(TPen{TPenStyle::Solid, 3, TColor(0, 0, 0)});
+  dc->MoveTo(300, 300);
+  dc->LineTo(900, 300);
+  dc->Select(TimesBold);
+  dc->TextOut(300, 400, u"Quavermark");
+  // Fonts are sized in device pixels, so a text measures the same on the printer as anywhere else.
+  const std::unique_ptr<TDC> screen = TDC::CreateScreenDC();
+  screen->Select(TimesBold);
+  EXPECT_EQ(dc->GetTextExtent(u"Quavermark"), screen->GetTextExtent(u"Quavermark"));
 }
 
 // The recording's readable lines.

@@ -41,7 +41,12 @@ QPolygon LinePixels(TPoint from, TPoint to) {
 // GDI boxes leave out their right and bottom edges; a Qt rectangle of width w spans w + 1 pixel centres
 // when stroked, so the box loses one pixel each way.
 QRectF OutlineBox(const TRect& box) {
-  return QRectF(box.left, box.top, box.right - box.left - 1, box.bottom - box.top - 1);
+  // GDI takes the corners in either order.
+  const int left = std::min(box.left, box.right);
+  const int right = std::max(box.left, box.right);
+  const int top = std::min(box.top, box.bottom);
+  const int bottom = std::max(box.top, box.bottom);
+  return QRectF(left, top, right - left - 1, bottom - top - 1);
 }
 
 // The Qt angle (sixteenths of a degree, counterclockwise from 3 o'clock) of the point of an ellipse that
