@@ -152,6 +152,15 @@ TEST(MusicFontsSizes, GlyphWidthsAreMeasuredInTheMusicFont) {
   }
   EXPECT_EQ(fonts.GlyphWidth(-1), 0);
   EXPECT_EQ(fonts.GlyphWidth(MusicGlyphCount), 0);
+  // Every glyph starts at its reference point and advances by its ink (within a pixel's rounding).
+  const std::unique_ptr<TDC> screen = TDC::CreateScreenDC();
+  screen->Select(fonts.MusicFont());
+  for (int glyph = 0; glyph < MusicGlyphCount; ++glyph) {
+    TABCWidth abc;
+    ASSERT_TRUE(screen->GetCharABCWidths(MusicGlyphChar(glyph), MusicGlyphChar(glyph), &abc));
+    EXPECT_EQ(abc.a, 0) << glyph;
+    EXPECT_LE(std::abs(abc.c), 1) << glyph;
+  }
 }
 
 TEST(MusicFontsInstalled, FindsOurFontAndRefusesSubstitutes) {

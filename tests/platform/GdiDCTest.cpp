@@ -278,6 +278,18 @@ TEST(GdiPrinter, PainterContextTakesTheDeviceResolution) {
   EXPECT_EQ(dc->GetTextExtent(u"Quavermark"), screen->GetTextExtent(u"Quavermark"));
 }
 
+TEST(GdiArcs, EllipseArcsEndOnTheirRaysNotAtTheirAngles) {
+  TImageDC dc(220, 120);
+  dc.Arc(0, 0, 201, 101, 300, 50, 150, 0);
+  const QImage image = dc.Image();
+  // The ray at 45 degrees meets this 2:1 ellipse at about (145, 5); the arc's parameter at 45 degrees
+  // would be at (171, 15).
+  EXPECT_GT(DarkIn(image, 142, 2, 149, 9), 0);
+  EXPECT_EQ(DarkIn(image, 100, 0, 140, 20), 0);
+  EXPECT_GT(DarkIn(image, 195, 40, 201, 51), 0);
+  EXPECT_EQ(DarkIn(image, 0, 52, 220, 120), 0);
+}
+
 // The recording's readable lines.
 
 TEST(GdiRecording, WritesOneLinePerCall) {

@@ -17,7 +17,6 @@ Run by the build with the system's Python 3 (the one that has fontTools):
 
 import argparse
 import glob
-import math
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -173,7 +172,7 @@ def build(source_path, output_path):
             glyphs[name] = TTGlyphPen(None).glyph()
             metrics[name] = (0, 0)
             continue
-        x_min, _, x_max, _ = bounds_pen.bounds
+        x_min = bounds_pen.bounds[0]
         tt_pen = TTGlyphPen(None)
         # Source outlines are cubic and wound counterclockwise; the script's boxes are already clockwise.
         sourced = [p for p in parts if p[0] == "glyph"]
@@ -181,8 +180,14 @@ def build(source_path, output_path):
         draw_parts(sourced, glyph_set, Cu2QuPen(tt_pen, max_err=1.0, reverse_direction=True), -x_min)
         draw_parts(drawn, glyph_set, tt_pen, -x_min)
         glyph = tt_pen.glyph()
+        # The quadratic control points can reach a unit past the cubic outline's extremes; the glyph box
+        # counts them, so the glyph is moved once more to keep its left side bearing at 0.
+        glyph.recalcBounds(None)
+        if glyph.xMin != 0:
+            glyph.coordinates.translate((-glyph.xMin, 0))
+            glyph.recalcBounds(None)
         glyphs[name] = glyph
-        metrics[name] = (int(math.ceil(x_max - x_min)), 0)
+        metrics[name] = (int(glyph.xMax), 0)
 
     builder = FontBuilder(EM, isTTF=True)
     builder.setupGlyphOrder(order)
