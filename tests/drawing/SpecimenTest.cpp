@@ -76,6 +76,12 @@ struct TPlacedHead {
 struct TPlacedClef {
   int kind, x, originY, width;
 };
+// A symbol whose ink should run from one staff position to another (in half staff spaces).
+struct TPlacedSymbol {
+  const char* name;
+  int x, width, originY;
+  double topPosition, bottomPosition;
+};
 struct TPlacedStem {
   int x, originY, position, flags, up, end;
 };
@@ -86,6 +92,7 @@ struct TSheet {
   std::vector<TPlacedHead> heads;
   std::vector<TPlacedClef> clefs;
   std::vector<TPlacedStem> stems;
+  std::vector<TPlacedSymbol> symbols;
   int lineRowY = 0; // y of the row of single test lines
   int lineStartX = 0, lineEndX = 0;
 };
@@ -114,10 +121,12 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   x += fonts.DrawClef(x, 0, 1) + s;
   x += fonts.DrawClef(x, 0, 2) + s;
   fonts.DrawTimeSig(0, 4, 4, x);
+  sheet.symbols.push_back({"4/4", x, fonts.TimeSigWidth(0, 4, 4), y, -4, 4});
   x += fonts.TimeSigWidth(0, 4, 4) + s;
   fonts.DrawTimeSig(0, 12, 8, x);
   x += fonts.TimeSigWidth(0, 12, 8) + s;
   fonts.DrawTimeSig(1, 4, 4, x);
+  sheet.symbols.push_back({"common time", x, fonts.TimeSigWidth(1, 4, 4), y, -2.1, 2.1});
   x += fonts.TimeSigWidth(1, 4, 4) + s;
   fonts.DrawTimeSig(2, 2, 2, x);
   x += fonts.TimeSigWidth(2, 2, 2) + 2 * s;
@@ -170,7 +179,13 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   fonts.DrawGlyph(GlyphDot, x + head + fonts.GlyphWidth(GlyphDot) * 6 / 10 + 1, 0);
   x += head + 2 * fonts.GlyphWidth(GlyphDot) + s;
   for (int code = 0; code <= 6; ++code) {
-    x += fonts.DrawGlyph(GlyphWholeRest + code, x, 0) + s;
+    const int w = fonts.DrawGlyph(GlyphWholeRest + code, x, 0);
+    if (code == 0) {
+      sheet.symbols.push_back({"whole rest", x, w, y, -2, -0.75});
+    } else if (code == 1) {
+      sheet.symbols.push_back({"half rest", x, w, y, -1.25, 0});
+    }
+    x += w + s;
   }
   fonts.DrawBarLine(x, 1, -4, 4);
 
@@ -340,6 +355,23 @@ TEST_F(SpecimenTest, ClefsSitOnTheirLines) {
         EXPECT_LE(std::abs((box.top + box.bottom) / 2 - line), std::max(1, s / 6));
         EXPECT_NEAR(box.bottom - box.top, 4 * s, s / 2 + 1);
       }
+    }
+  }
+}
+
+TEST_F(SpecimenTest, RestsAndTimeSignaturesStandInTheirPlaces) {
+  const QImage& image = Image();
+  for (const TSheet& sheet : Sheets()) {
+    const int s = sheet.staffSpace;
+    // Rows on staff lines are left out of the extent, so an edge on a line may show a line lower or higher.
+    const int slack = std::max(1, s / 8) + s / 12 + 1;
+    for (const TPlacedSymbol& symbol : sheet.symbols) {
+      SCOPED_TRACE(std::string(symbol.name) + " at space " + std::to_string(s));
+      const TInkBox box =
+          InkExtentOffLines(image, symbol.x, symbol.originY - 4 * s, symbol.x + symbol.width, symbol.originY + 4 * s);
+      ASSERT_FALSE(box.Empty());
+      EXPECT_NEAR(box.top, symbol.originY + symbol.topPosition * s / 2, slack);
+      EXPECT_NEAR(box.bottom, symbol.originY + symbol.bottomPosition * s / 2, slack);
     }
   }
 }
