@@ -1,0 +1,200 @@
+// The music font and the three text fonts at one staff size on one kind of device, the measured widths of
+// the music glyphs, and every drawing primitive notation is built from.
+//
+// Vertical places are staff positions: half staff spaces from the middle line, positive downward; position
+// p lies at origin y + (p * staff space) / 2. Sizes are device pixels of the context drawn on.
+//
+// Texts and numbers are measured on the measuring context, so a measuring or a painting scope should be
+// open (TMusicFontsMeasureScope, TMusicFontsPaintScope); measuring outside one uses a short-lived screen
+// context instead. Drawing happens only inside a painting scope; outside one it does nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/gdi/DC.h"
+
+// Indexes into the glyph table.
+enum TMusicGlyph : int {
+  GlyphNone = 0,
+  GlyphTrebleClef = 1,
+  GlyphBassClef = 2,
+  GlyphCClef = 3,
+  GlyphWholeHead = 4,
+  GlyphHalfHead = 5,
+  GlyphFilledHead = 6,
+  GlyphFlat = 7,
+  GlyphSharp = 8,
+  GlyphNatural = 9,
+  GlyphFlagDown = 10,
+  GlyphFlagUp = 11,
+  GlyphDot = 12,
+  GlyphWholeRest = 13, // + duration code 0-6 for the other rests
+  GlyphTempoEighth = 20,
+  GlyphTempoQuarter = 21,
+  GlyphTempoHalf = 22,
+  GlyphRepeatDots = 23,
+  GlyphPedalDown = 24,
+  GlyphPedalUp = 25,
+  GlyphSegno = 26,
+  GlyphCoda = 27,
+  GlyphFermata = 29,
+  GlyphBreathMark = 30,
+  GlyphCommonTime = 31,
+  GlyphAllaBreve = 32,
+  GlyphDoubleSharp = 33,
+  GlyphDoubleFlat = 34,
+  GlyphPlaceholder = 38,
+  GlyphOctaveMark = 39,
+};
+constexpr int MusicGlyphCount = 40;
+
+// The character of the music font for a glyph index; 0 for an index outside the table.
+char16_t MusicGlyphChar(int index);
+
+// True when the system gives the face "QVRV13" itself (not a substitute, and not a face that only
+// matches without regard to case) for a font asking for it.
+bool IsMusicFontInstalled();
+// The same test for any face; for tests and diagnostics.
+bool IsFontFaceInstalled(std::string_view face);
+
+class TMusicFonts {
+public:
+  // For the screen: staff space (size / 2) * 2, at least 4.
+  explicit TMusicFonts(int size);
+  // For a printer or another device: the notation size in points scaled to the device's vertical
+  // resolution, then made even and at least 4. Glyphs are measured on the given context.
+  TMusicFonts(TDC& dc, int size);
+  TMusicFonts(const TMusicFonts&) = delete;
+  TMusicFonts& operator=(const TMusicFonts&) = delete;
+  ~TMusicFonts();
+
+  void SetSize(int size);
+  void SetSize(TDC& dc, int size);
+
+  // Staff spaces for a notation size, as the constructors work them out.
+  static int ScreenStaffSpace(int size);
+  static int DeviceStaffSpace(int pixelsPerInchY, int size);
+
+  // Scopes. Prefer the scope objects below, which always balance. Ending a scope that is not open does
+  // nothing; ending a painting scope puts the measuring state back to what it was when it began.
+  void BeginMeasure();
+  void EndMeasure();
+  void BeginPaint(TDC& output, TDC& measure);
+  void EndPaint();
+  bool IsPainting() const { return m_painting != 0; }
+  int MeasuringReferences() const { return m_measureRefs; }
+
+  void SetColor(int index);
+  int GetColor() const { return m_colorIndex; }
+
+  int GetStaffSpace() const { return m_staffSpace; }
+  int GetLineThickness() const { return m_lineThickness; }
+  int GetAccidentalWidth() const { return m_accidentalWidth; }
+  int GetOriginY() const { return m_originY; }
+  void SetOriginY(int y) { m_originY = y; }
+  // y of a staff position on the staff being drawn.
+  int PositionY(int position) const { return m_originY + (position * m_staffSpace) / 2; }
+
+  // 0 for an index outside the table.
+  int GlyphWidth(int index) const;
+  int BraceWidth() const { return 2 * m_staffSpace; }
+
+  const TFontDesc& BoldFont() const { return m_boldFont; }
+  const TFontDesc& ItalicFont() const { return m_italicFont; }
+  const TFontDesc& RegularFont() const { return m_regularFont; }
+  const TFontDesc& MusicFont() const { return m_musicFont; }
+
+  // Primitives. Texts are code page 1252 bytes.
+  int DrawGlyph(int index, int x, int position);
+  int DrawClef(int x, int kind, int octaveMark);
+  int TimeSigWidth(int style, int beats, int beatValue);
+  void DrawTimeSig(int style, int beats, int beatValue, int x);
+  void DrawLedgerLines(int x, int position, int length);
+  // `end`, when given, holds a stem end position in and the final one out.
+  int DrawStemUp(int x, int position, int flags, int* end = nullptr);
+  int DrawStemDown(int x, int position, int flags, int* end = nullptr);
+  void DrawVerticalLine(int x, int y1, int y2);
+  void DrawLine(int x1, int y1, int x2, int y2);
+  void DrawBeams(int x1, int y1, int x2, int y2, int direction, int count);
+  int DrawTie(int position, int below, int x1, int x2, int flatter);
+  int DrawSlur(int direction, int x1, int y1, int x2, int y2);
+  void DrawTripletBracket(int hook, int x1, int y1, int x2, int y2, int bracket);
+  void DrawBoldText(int x, int position, std::string_view text);
+  void DrawItalicText(int x, int position, std::string_view text);
+  void DrawPlainText(int x, int position, std::string_view text);
+  int BoldTextWidth(std::string_view text);
+  int ItalicTextWidth(std::string_view text);
+  int PlainTextWidth(std::string_view text);
+  void DrawStaffLines(int x1, int x2, int closed);
+  // `name` may be null.
+  int TempoMarkWidth(const char* name, int base, int beatsPerMinute);
+  void DrawTempoMark(const char* name, int base, int beatsPerMinute, int x, int position);
+  int NumberWidth(int style, int number);
+  void DrawNumber(int x, int position, int style, int number);
+  int BarLineWidth(int kind) const;
+  void DrawBarLine(int x, int kind, int top, int bottom);
+  void DrawBrace(int x, int y1, int y2);
+  void DrawBracketHook(int x, int direction);
+
+private:
+  void MakeFonts(int staffSpace, TDC& measure);
+  TDC* MeasuringDC();
+  TSize MeasureText(const TFontDesc& font, std::u16string_view text);
+  void DrawText(const TFontDesc& font, int x, int position, std::string_view text);
+  void ThickLine(int x1, int y1, int x2, int y2);
+  void FilledBar(int x, int width, int y1, int y2);
+  void PixelLine(int x1, int y1, int x2, int y2);
+  void SelectColor(int index);
+
+  int m_staffSpace = 4;
+  int m_lineThickness = 1;
+  int m_accidentalWidth = 0;
+  std::array<int, MusicGlyphCount> m_glyphWidths{};
+  TFontDesc m_boldFont;
+  TFontDesc m_italicFont;
+  TFontDesc m_regularFont;
+  TFontDesc m_musicFont;
+  int m_painting = 0;
+  int m_measureRefs = 0;
+  TDC* m_measureDC = nullptr;
+  std::unique_ptr<TDC> m_ownedMeasureDC;
+  TDC* m_outputDC = nullptr;
+  int m_originY = 0;
+  int m_colorIndex = 0;
+  // What the contexts held before painting began, put back when it ends.
+  TPen m_savedPen;
+  TBrush m_savedBrush;
+  TFontDesc m_savedFont;
+  TFontDesc m_savedMeasureFont;
+  int m_refsBeforePaint = 0;
+};
+
+// Opens a measuring scope for its lifetime.
+class TMusicFontsMeasureScope {
+public:
+  explicit TMusicFontsMeasureScope(TMusicFonts& fonts) : m_fonts(fonts) { m_fonts.BeginMeasure(); }
+  TMusicFontsMeasureScope(const TMusicFontsMeasureScope&) = delete;
+  TMusicFontsMeasureScope& operator=(const TMusicFontsMeasureScope&) = delete;
+  ~TMusicFontsMeasureScope() { m_fonts.EndMeasure(); }
+
+private:
+  TMusicFonts& m_fonts;
+};
+
+// Opens a painting scope for its lifetime.
+class TMusicFontsPaintScope {
+public:
+  TMusicFontsPaintScope(TMusicFonts& fonts, TDC& output, TDC& measure) : m_fonts(fonts) {
+    m_fonts.BeginPaint(output, measure);
+  }
+  TMusicFontsPaintScope(TMusicFonts& fonts, TDC& dc) : TMusicFontsPaintScope(fonts, dc, dc) {}
+  TMusicFontsPaintScope(const TMusicFontsPaintScope&) = delete;
+  TMusicFontsPaintScope& operator=(const TMusicFontsPaintScope&) = delete;
+  ~TMusicFontsPaintScope() { m_fonts.EndPaint(); }
+
+private:
+  TMusicFonts& m_fonts;
+};

@@ -1,0 +1,125 @@
+#include "platform/gdi/FontEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The faces the program's documents name, and the metric-compatible faces that stand in for them here.
+QString MapFace(const std::string& face) {
+  const QString name = QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size()));
+  if (name.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0) {
+    return QStringLiteral("Liberation Serif");
+  }
+  return name;
+}
+
+void RegisterFile(const QString& path) {
+  if (QFile::exists(path)) {
+    QFontDatabase::addApplicationFont(path);
+  }
+}
+
+} // namespace
+
+void TFontEngine::EnsureFontsRegistered() {
+  static bool done = false;
+  if (done || QCoreApplication::instance() == nullptr) {
+    return;
+  }
+  done = true;
+  // Registered by file rather than found through the system's font configuration, so that every
+  // machine lays text out with the same font files.
+  for (const char* dir : {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"}) {
+    const QDir folder(QString::fromLatin1(dir));
+    for (const QString& file : folder.entryList({QStringLiteral("LiberationSerif-*.ttf")}, QDir::Files)) {
+      RegisterFile(folder.filePath(file));
+    }
+  }
+  RegisterFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qvrv13.ttf")));
+}
+
+QFont TFontEngine::ToQFont(const TFontDesc& desc) {
+  EnsureFontsRegistered();
+  QFont font(MapFace(desc.face));
+  // Our faces are found by name only; Qt would otherwise borrow missing characters from other fonts.
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+  // Hinting changes widths with the size and the machine; unhinted outlines measure the same everywhere.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  font.setWeight(desc.weight == 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp(desc.weight, 1, 1000)));
+  font.setItalic(desc.italic);
+  switch (desc.family) {
+  case TFontFamily::Roman:
+    font.setStyleHint(QFont::Serif);
+    break;
+  case TFontFamily::Swiss:
+    font.setStyleHint(QFont::SansSerif);
+    break;
+  case TFontFamily::Modern:
+    font.setStyleHint(QFont::TypeWriter);
+    break;
+  case TFontFamily::DontCare:
+    break;
+  }
+  // A negative height asks for the character height (the em), which is Qt's pixel size. A positive height
+  // asks for the cell height (ascent plus descent), so the em is scaled from the face's own proportions.
+  int pixels = 16;
+  if (desc.height < 0) {
+    pixels = -desc.height;
+  } else if (desc.height > 0) {
+    QFont probe = font;
+    probe.setPixelSize(100);
+    const QFontMetricsF metrics(probe);
+    const double cell = metrics.ascent() + metrics.descent();
+    pixels = cell > 0 ? static_cast<int>(std::lround(desc.height * 100.0 / cell)) : desc.height;
+  }
+  font.setPixelSize(std::max(pixels, 1));
+  return font;
+}
+
+TFontEngine::TMetrics TFontEngine::Metrics(const TFontDesc& desc) {
+  const QFontMetricsF metrics(ToQFont(desc));
+  return {static_cast<int>(std::lround(metrics.ascent())), static_cast<int>(std::lround(metrics.descent()))};
+}
+
+TSize TFontEngine::TextExtent(const TFontDesc& desc, const QString& text) {
+  const QFontMetricsF metrics(ToQFont(desc));
+  const TMetrics m = Metrics(desc);
+  return {static_cast<int>(std::lround(metrics.horizontalAdvance(text))), m.ascent + m.descent};
+}
+
+TABCWidth TFontEngine::CharABCWidth(const TFontDesc& desc, char16_t code) {
+  const QRawFont raw = QRawFont::fromFont(ToQFont(desc));
+  if (!raw.isValid()) {
+    return {};
+  }
+  const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(code)));
+  if (glyphs.isEmpty()) {
+    return {};
+  }
+  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+  const int advance = advances.isEmpty() ? 0 : static_cast<int>(std::lround(advances.front().x()));
+  const QRectF box = raw.boundingRect(glyphs.front());
+  if (box.isEmpty()) {
+    return {0, 0, advance};
+  }
+  TABCWidth width;
+  width.a = static_cast<int>(std::floor(box.left() + 1e-6));
+  width.b = static_cast<int>(std::ceil(box.right() - 1e-6)) - width.a;
+  width.c = advance - width.a - width.b;
+  return width;
+}
+
+std::string TFontEngine::FaceName(const TFontDesc& desc) {
+  const QFontInfo info(ToQFont(desc));
+  return info.family().left(31).toStdString();
+}

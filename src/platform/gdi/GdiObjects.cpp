@@ -1,0 +1,21 @@
+#include "platform/gdi/GdiObjects.h"
+
+#include <cstdio>
+
+std::string TColor::Hex() const {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", red, green, blue);
+  return text;
+}
+
+std::string TPen::Describe() const {
+  return std::string(style == TPenStyle::Null ? "null" : "solid") + "/" + std::to_string(width) + "/" + color.Hex();
+}
+
+std::string TBrush::Describe() const {
+  return style == TBrushStyle::Null ? std::string("null") : "solid/" + color.Hex();
+}
+
+std::string TFontDesc::Describe() const {
+  return face + "/" + std::to_string(height) + "/" + std::to_string(weight) + (italic ? "/i" : "");
+}

@@ -1,0 +1,89 @@
+#include "platform/gdi/RecordingDC.h"
+
+#include <QString>
+
+namespace {
+
+std::string Point(TPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+std::string Box(const TRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+std::string AlignName(unsigned align) {
+  std::string vertical = "top";
+  if ((align & TA_BASELINE) == TA_BASELINE) {
+    vertical = "baseline";
+  } else if (align & TA_BOTTOM) {
+    vertical = "bottom";
+  }
+  std::string horizontal = "left";
+  if ((align & TA_CENTER) == TA_CENTER) {
+    horizontal = "center";
+  } else if (align & TA_RIGHT) {
+    horizontal = "right";
+  }
+  return vertical + "|" + horizontal;
+}
+
+} // namespace
+
+class TRecordingDC::TBackend : public TDCBackend {
+public:
+  explicit TBackend(int ppi) : m_ppi(ppi) {}
+  int PixelsPerInchX() const override { return m_ppi; }
+  int PixelsPerInchY() const override { return m_ppi; }
+
+  void Line(TPoint from, TPoint to, const TPen& pen) override {
+    if (!m_haveEnd || !(from == m_end)) {
+      m_lines.push_back("MoveTo " + Point(from));
+    }
+    m_lines.push_back("LineTo " + Point(to) + " pen=" + pen.Describe());
+    m_end = to;
+    m_haveEnd = true;
+  }
+  void Arc(const TRect& box, TPoint start, TPoint end, const TPen& pen) override {
+    m_lines.push_back("Arc " + Box(box) + " start=" + Point(start) + " end=" + Point(end) + " pen=" + pen.Describe());
+  }
+  void Rectangle(const TRect& box, const TPen& pen, const TBrush& brush) override {
+    m_lines.push_back("Rectangle " + Box(box) + " pen=" + pen.Describe() + " brush=" + brush.Describe());
+  }
+  void Ellipse(const TRect& box, const TPen& pen, const TBrush& brush) override {
+    m_lines.push_back("Ellipse " + Box(box) + " pen=" + pen.Describe() + " brush=" + brush.Describe());
+  }
+  void Text(const TTextRun& run) override {
+    const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
+    m_lines.push_back("TextOut " + Point(run.at) + " \"" + text.toStdString() + "\" font=" + run.font->Describe() +
+                      " align=" + AlignName(run.align) + " color=" + run.color.Hex() +
+                      (run.bkMode == TBkMode::Transparent ? " bk=transparent" : " bk=" + run.bkColor.Hex()));
+  }
+
+  void Reset() {
+    m_lines.clear();
+    m_haveEnd = false;
+  }
+
+  std::vector<std::string> m_lines;
+
+private:
+  int m_ppi;
+  TPoint m_end;
+  bool m_haveEnd = false;
+};
+
+TRecordingDC::TRecordingDC(int pixelsPerInch) : TDC(std::make_unique<TBackend>(pixelsPerInch)) {
+  m_recorder = static_cast<TBackend*>(&Backend());
+}
+
+const std::vector<std::string>& TRecordingDC::Lines() const { return m_recorder->m_lines; }
+
+std::string TRecordingDC::Dump() const {
+  std::string all;
+  for (const std::string& line : m_recorder->m_lines) {
+    all += line + "\n";
+  }
+  return all;
+}
+
+void TRecordingDC::Clear() { m_recorder->Reset(); }
