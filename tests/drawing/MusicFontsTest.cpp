@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drawing/MusicFonts.h"
-#include "drawing/QtTestApp.h"
+#include "common/QtTestApp.h"
 #include "platform/gdi/RecordingDC.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "drawing/QtTestApp.h"
+#include "common/QtTestApp.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/QtDC.h"
 #include "platform/gdi/RecordingDC.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/QtTestApp.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
@@ -91,10 +93,8 @@ TEST(PostMessage, MessagePostedDuringPumpWaitsForTheNext) {
 }
 
 TEST(PostMessage, QtEventLoopDeliversFromAnotherThread) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  QCoreApplication* app = QCoreApplication::instance();
+  ASSERT_NE(app, nullptr);
   QObject context;
   TPostedMessageQueue queue;
   TQtMessagePump pump(queue, &context);
@@ -102,7 +102,7 @@ TEST(PostMessage, QtEventLoopDeliversFromAnotherThread) {
   const HWND w = queue.Register([&](unsigned, WPARAM wParam, LPARAM) {
     received.push_back({wParam, std::this_thread::get_id()});
     if (received.size() == 3)
-      app.quit();
+      app->quit();
   });
   std::thread poster([w] {
     for (WPARAM i = 1; i <= 3; ++i)
@@ -111,7 +111,7 @@ TEST(PostMessage, QtEventLoopDeliversFromAnotherThread) {
   QElapsedTimer guard;
   guard.start();
   while (received.size() < 3 && guard.elapsed() < 5000)
-    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    app->processEvents(QEventLoop::WaitForMoreEvents, 50);
   poster.join();
   ASSERT_EQ(3u, received.size());
   for (WPARAM i = 0; i < 3; ++i) {

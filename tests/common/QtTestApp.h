@@ -1,4 +1,5 @@
-// Measuring and painting text needs a running GUI application (offscreen under ctest). Include this
+// Measuring and painting text, and the Qt event loop, need one GUI application for the whole test
+// program (offscreen under ctest); tests never make their own. Include this
 // header from one source of a test program to start one for the whole run.
 #pragma once
 
