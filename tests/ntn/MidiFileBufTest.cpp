@@ -1,17 +1,12 @@
 #include "ntn/MidiFileBuf.h"
 
+#include "ntn/MidiTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-TMidiMessage Channel(int32_t tick, int command, int port, int channel, int data1, int data2) {
-  TMidiMessage m;
-  m.tick = tick;
-  m.message.Init(command, port, channel, data1, data2);
-  return m;
-}
 
 // Every stored record of blocks 0..last used, in order.
 std::vector<TMidiMessage> All(const TMidiFileBuf& buf) {
@@ -26,13 +21,13 @@ TEST(MidiFileBuf, AllocateIsBoundedAndStartsAfresh) {
   TMidiFileBuf buf;
   EXPECT_TRUE(buf.IsEmpty());
   EXPECT_EQ(-1, buf.GetLastAllocated());
-  EXPECT_TRUE(buf.AddEvent(Channel(0, MidiNoteOn, 0, 0, 60, 1))); // no block: overflow
+  EXPECT_TRUE(buf.AddEvent(ChannelEvent(0, MidiNoteOn, 0, 0, 60, 1))); // no block: overflow
   EXPECT_TRUE(buf.IsOverflow());
 
   EXPECT_EQ(8, buf.Allocate(8));
   buf.SetMetaEvents(true);
   buf.SetStartTime(5);
-  EXPECT_FALSE(buf.AddEvent(Channel(10, MidiNoteOn, 0, 0, 60, 1)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(10, MidiNoteOn, 0, 0, 60, 1)));
   EXPECT_EQ(8, buf.Allocate(8));
   EXPECT_TRUE(buf.IsEmpty());
   EXPECT_FALSE(buf.IsOverflow());
@@ -56,7 +51,7 @@ TEST(MidiFileBuf, CascadeKeepsOneSortedSequence) {
   int serial = 0;
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < 1200; ++i)
-      EXPECT_FALSE(buf.AddEvent(Channel((1199 - i) * 3 + pass, MidiNoteOn, 0, 0, serial++ & 127, 1)));
+      EXPECT_FALSE(buf.AddEvent(ChannelEvent((1199 - i) * 3 + pass, MidiNoteOn, 0, 0, serial++ & 127, 1)));
   EXPECT_EQ(2, buf.GetLastUsed());
   EXPECT_EQ(MidiBlockCapacity, buf.GetBlock(0)->count);
   EXPECT_EQ(MidiBlockCapacity, buf.GetBlock(1)->count);
@@ -72,9 +67,9 @@ TEST(MidiFileBuf, LateEarlyEventRipplesAndTheLatestIsLost) {
   TMidiFileBuf buf;
   ASSERT_EQ(2, buf.Allocate(2));
   for (int t = 0; t < 2 * MidiBlockCapacity; ++t)
-    ASSERT_FALSE(buf.AddEvent(Channel(t, MidiNoteOn, 0, 0, 60, 1)));
+    ASSERT_FALSE(buf.AddEvent(ChannelEvent(t, MidiNoteOn, 0, 0, 60, 1)));
   EXPECT_FALSE(buf.IsOverflow());
-  EXPECT_TRUE(buf.AddEvent(Channel(5, MidiProgramChange, 0, 0, 1, 0)));
+  EXPECT_TRUE(buf.AddEvent(ChannelEvent(5, MidiProgramChange, 0, 0, 1, 0)));
   EXPECT_TRUE(buf.IsOverflow());
   const auto all = All(buf);
   ASSERT_EQ(2u * MidiBlockCapacity, all.size());
@@ -87,16 +82,16 @@ TEST(MidiFileBuf, StartTimeCollapsesStateOntoTickZero) {
   TMidiFileBuf buf;
   ASSERT_EQ(1, buf.Allocate(1));
   buf.SetStartTime(384);
-  EXPECT_FALSE(buf.AddEvent(Channel(384, MidiNoteOn, 0, 0, 60, 1)));
-  EXPECT_TRUE(buf.AddEvent(Channel(383, MidiNoteOn, 0, 0, 61, 1)));
-  EXPECT_TRUE(buf.AddEvent(Channel(100, MidiNoteOff, 0, 0, 61, 1)));
-  EXPECT_FALSE(buf.AddEvent(Channel(100, MidiProgramChange, 1, 2, 10, 0)));
-  EXPECT_TRUE(buf.AddEvent(Channel(200, MidiProgramChange, 1, 2, 20, 0)));
-  EXPECT_FALSE(buf.AddEvent(Channel(100, MidiControlChange, 1, 2, 7, 90)));
-  EXPECT_FALSE(buf.AddEvent(Channel(100, MidiControlChange, 1, 2, 10, 30)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(384, MidiNoteOn, 0, 0, 60, 1)));
+  EXPECT_TRUE(buf.AddEvent(ChannelEvent(383, MidiNoteOn, 0, 0, 61, 1)));
+  EXPECT_TRUE(buf.AddEvent(ChannelEvent(100, MidiNoteOff, 0, 0, 61, 1)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(100, MidiProgramChange, 1, 2, 10, 0)));
+  EXPECT_TRUE(buf.AddEvent(ChannelEvent(200, MidiProgramChange, 1, 2, 20, 0)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(100, MidiControlChange, 1, 2, 7, 90)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(100, MidiControlChange, 1, 2, 10, 30)));
   buf.AddTempo(50, 60);
   buf.AddTempo(300, 90);
-  EXPECT_FALSE(buf.AddEvent(Channel(500, MidiNoteOn, 0, 0, 62, 1)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(500, MidiNoteOn, 0, 0, 62, 1)));
 
   const auto all = All(buf);
   ASSERT_EQ(6u, all.size());
@@ -123,9 +118,9 @@ TEST(MidiFileBuf, StartTimeCollapsesStateOntoTickZero) {
 TEST(MidiFileBuf, StartTimeZeroKeepsEveryTick) {
   TMidiFileBuf buf;
   ASSERT_EQ(1, buf.Allocate(1));
-  EXPECT_FALSE(buf.AddEvent(Channel(0, MidiProgramChange, 0, 0, 1, 0)));
-  EXPECT_FALSE(buf.AddEvent(Channel(0, MidiProgramChange, 0, 0, 2, 0)));
-  EXPECT_FALSE(buf.AddEvent(Channel(7, MidiNoteOn, 0, 0, 60, 1)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(0, MidiProgramChange, 0, 0, 1, 0)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(0, MidiProgramChange, 0, 0, 2, 0)));
+  EXPECT_FALSE(buf.AddEvent(ChannelEvent(7, MidiNoteOn, 0, 0, 60, 1)));
   EXPECT_EQ(3, buf.GetBlock(0)->count);
   EXPECT_EQ(7, buf.GetBlock(0)->records[2].tick);
 }
@@ -164,8 +159,8 @@ TEST(MidiFileBuf, CollectPatchUsageClearsAndWalksUsedBlocks) {
 
   ASSERT_EQ(2, buf.Allocate(2));
   for (int t = 0; t < MidiBlockCapacity; ++t)
-    buf.AddEvent(Channel(t, MidiNoteOn, 0, 0, 60, 1));
-  buf.AddEvent(Channel(5000, MidiProgramChange, 0, 1, 33, 0)); // lands in block 1
+    buf.AddEvent(ChannelEvent(t, MidiNoteOn, 0, 0, 60, 1));
+  buf.AddEvent(ChannelEvent(5000, MidiProgramChange, 0, 1, 33, 0)); // lands in block 1
   buf.CollectPatchUsage(0, patches, 0x200, keys);
   EXPECT_EQ(1 << 1, patches[33]);
 }

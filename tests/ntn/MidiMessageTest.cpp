@@ -1,18 +1,13 @@
 #include "ntn/MidiMessage.h"
 
+#include "ntn/MidiTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-TMidiMessage Channel(int32_t tick, int command, int port, int channel, int data1, int data2) {
-  TMidiMessage m;
-  m.tick = tick;
-  m.message.Init(command, port, channel, data1, data2);
-  return m;
-}
 
 std::vector<int32_t> Ticks(const TSingleMidiBuf& b) {
   std::vector<int32_t> out;
@@ -22,7 +17,7 @@ std::vector<int32_t> Ticks(const TSingleMidiBuf& b) {
 }
 
 TEST(MidiMessage, RecordBytesAreTheWireLayout) {
-  TMidiMessage m = Channel(0x01020304, MidiNoteOn, 11, 9, 60, 100);
+  TMidiMessage m = ChannelEvent(0x01020304, MidiNoteOn, 11, 9, 60, 100);
   uint8_t raw[8];
   std::memcpy(raw, &m, sizeof raw);
   const uint8_t expected[8] = {0x04, 0x03, 0x02, 0x01, 0x99, 60, 100, 0x0B};
@@ -108,7 +103,7 @@ TEST(SingleMidiBuf, AddKeepsTickOrderAndArrivalOrder) {
   TSingleMidiBuf b;
   int serial = 0;
   for (int32_t tick : {10, 5, 10, 5, -1, 0}) {
-    TMidiMessage m = Channel(tick, MidiControlChange, 0, 0, serial++, 0);
+    TMidiMessage m = ChannelEvent(tick, MidiControlChange, 0, 0, serial++, 0);
     ASSERT_TRUE(b.Add(m));
   }
   EXPECT_EQ((std::vector<int32_t>{-1, 0, 5, 5, 10, 10}), Ticks(b));
@@ -122,19 +117,19 @@ class FullBlock : public ::testing::Test {
 protected:
   void SetUp() override {
     for (int i = 0; i < MidiBlockCapacity; ++i)
-      ASSERT_TRUE(block.Add(Channel(i * 2, MidiNoteOn, 0, 0, i & 127, 1)));
+      ASSERT_TRUE(block.Add(ChannelEvent(i * 2, MidiNoteOn, 0, 0, i & 127, 1)));
   }
   TSingleMidiBuf block;
 };
 
 TEST_F(FullBlock, RefusesAdd) {
-  EXPECT_FALSE(block.Add(Channel(0, MidiNoteOn, 0, 0, 1, 1)));
+  EXPECT_FALSE(block.Add(ChannelEvent(0, MidiNoteOn, 0, 0, 1, 1)));
   EXPECT_EQ(MidiBlockCapacity, block.count);
 }
 
 TEST_F(FullBlock, PassesOnALaterOrEqualEventUntouched) {
   for (int32_t tick : {2046, 5000}) {
-    TMidiMessage e = Channel(tick, MidiProgramChange, 2, 3, 4, 0);
+    TMidiMessage e = ChannelEvent(tick, MidiProgramChange, 2, 3, 4, 0);
     const uint32_t value = e.message.GetValue();
     EXPECT_TRUE(block.AddOrPass(e));
     EXPECT_EQ(tick, e.tick);
@@ -145,7 +140,7 @@ TEST_F(FullBlock, PassesOnALaterOrEqualEventUntouched) {
 }
 
 TEST_F(FullBlock, PushesOutItsLastRecordForAnEarlierEvent) {
-  TMidiMessage e = Channel(3, MidiProgramChange, 2, 3, 4, 0);
+  TMidiMessage e = ChannelEvent(3, MidiProgramChange, 2, 3, 4, 0);
   EXPECT_TRUE(block.AddOrPass(e));
   EXPECT_EQ(2046, e.tick);
   EXPECT_TRUE(e.message.IsNoteOn());
@@ -156,7 +151,7 @@ TEST_F(FullBlock, PushesOutItsLastRecordForAnEarlierEvent) {
 
 TEST(SingleMidiBuf, AddOrPassStoresWhenNotFull) {
   TSingleMidiBuf b;
-  TMidiMessage e = Channel(7, MidiNoteOn, 0, 0, 60, 1);
+  TMidiMessage e = ChannelEvent(7, MidiNoteOn, 0, 0, 60, 1);
   EXPECT_FALSE(b.AddOrPass(e));
   EXPECT_EQ(1, b.count);
 }
@@ -166,16 +161,16 @@ TEST(SingleMidiBuf, IsSameEvent) {
     TMidiMessage a, b;
     bool same;
   } cases[] = {
-      {Channel(0, MidiProgramChange, 1, 2, 5, 0), Channel(0, MidiProgramChange, 1, 2, 9, 0), true},
-      {Channel(0, MidiProgramChange, 1, 2, 5, 0), Channel(1, MidiProgramChange, 1, 2, 5, 0), false},
-      {Channel(0, MidiProgramChange, 1, 2, 5, 0), Channel(0, MidiProgramChange, 9, 2, 5, 0), false},
-      {Channel(0, MidiProgramChange, 1, 2, 5, 0), Channel(0, MidiProgramChange, 1, 3, 5, 0), false},
-      {Channel(0, MidiProgramChange, 1, 2, 5, 0), Channel(0, MidiPitchBend, 1, 2, 5, 0), false},
-      {Channel(0, MidiNoteOn, 0, 0, 60, 9), Channel(0, MidiNoteOn, 0, 0, 60, 9), false},
-      {Channel(0, MidiNoteOff, 0, 0, 60, 9), Channel(0, MidiNoteOff, 0, 0, 60, 9), false},
-      {Channel(0, MidiControlChange, 0, 0, 7, 1), Channel(0, MidiControlChange, 0, 0, 7, 99), true},
-      {Channel(0, MidiControlChange, 0, 0, 7, 1), Channel(0, MidiControlChange, 0, 0, 10, 1), false},
-      {Channel(0, MidiPitchBend, 0, 0, 0, 64), Channel(0, MidiPitchBend, 0, 0, 5, 3), true},
+      {ChannelEvent(0, MidiProgramChange, 1, 2, 5, 0), ChannelEvent(0, MidiProgramChange, 1, 2, 9, 0), true},
+      {ChannelEvent(0, MidiProgramChange, 1, 2, 5, 0), ChannelEvent(1, MidiProgramChange, 1, 2, 5, 0), false},
+      {ChannelEvent(0, MidiProgramChange, 1, 2, 5, 0), ChannelEvent(0, MidiProgramChange, 9, 2, 5, 0), false},
+      {ChannelEvent(0, MidiProgramChange, 1, 2, 5, 0), ChannelEvent(0, MidiProgramChange, 1, 3, 5, 0), false},
+      {ChannelEvent(0, MidiProgramChange, 1, 2, 5, 0), ChannelEvent(0, MidiPitchBend, 1, 2, 5, 0), false},
+      {ChannelEvent(0, MidiNoteOn, 0, 0, 60, 9), ChannelEvent(0, MidiNoteOn, 0, 0, 60, 9), false},
+      {ChannelEvent(0, MidiNoteOff, 0, 0, 60, 9), ChannelEvent(0, MidiNoteOff, 0, 0, 60, 9), false},
+      {ChannelEvent(0, MidiControlChange, 0, 0, 7, 1), ChannelEvent(0, MidiControlChange, 0, 0, 7, 99), true},
+      {ChannelEvent(0, MidiControlChange, 0, 0, 7, 1), ChannelEvent(0, MidiControlChange, 0, 0, 10, 1), false},
+      {ChannelEvent(0, MidiPitchBend, 0, 0, 0, 64), ChannelEvent(0, MidiPitchBend, 0, 0, 5, 3), true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.same, TSingleMidiBuf::IsSameEvent(c.a, c.b))
@@ -191,24 +186,24 @@ TEST(SingleMidiBuf, IsSameEvent) {
 
 TEST(SingleMidiBuf, ReplaceSameEventStopsAtLaterTicks) {
   TSingleMidiBuf b;
-  b.Add(Channel(0, MidiNoteOn, 0, 0, 60, 1));
-  b.Add(Channel(0, MidiProgramChange, 0, 0, 5, 0));
-  b.Add(Channel(10, MidiProgramChange, 0, 1, 5, 0));
-  EXPECT_TRUE(b.ReplaceSameEvent(Channel(0, MidiProgramChange, 0, 0, 42, 0)));
+  b.Add(ChannelEvent(0, MidiNoteOn, 0, 0, 60, 1));
+  b.Add(ChannelEvent(0, MidiProgramChange, 0, 0, 5, 0));
+  b.Add(ChannelEvent(10, MidiProgramChange, 0, 1, 5, 0));
+  EXPECT_TRUE(b.ReplaceSameEvent(ChannelEvent(0, MidiProgramChange, 0, 0, 42, 0)));
   EXPECT_EQ(42, b.records[1].message.GetData1());
   // Channel 1's program change is at tick 10: the walk stops before it.
-  EXPECT_FALSE(b.ReplaceSameEvent(Channel(0, MidiProgramChange, 0, 1, 7, 0)));
+  EXPECT_FALSE(b.ReplaceSameEvent(ChannelEvent(0, MidiProgramChange, 0, 1, 7, 0)));
   EXPECT_EQ(3, b.count);
 }
 
 TEST(SingleMidiBuf, CollectPatchUsage) {
   TSingleMidiBuf b;
-  b.Add(Channel(0, MidiProgramChange, 2, 3, 40, 0));
-  b.Add(Channel(0, MidiProgramChange, 2, 4, 40 + 128, 0)); // data1 masked to 7 bits
-  b.Add(Channel(0, MidiProgramChange, 1, 5, 41, 0));       // another port
-  b.Add(Channel(0, MidiNoteOn, 2, 9, 36, 100));
-  b.Add(Channel(0, MidiNoteOn, 2, 9, 38, 0));   // velocity 0 still counts
-  b.Add(Channel(0, MidiNoteOn, 2, 8, 40, 100)); // not a drum channel
+  b.Add(ChannelEvent(0, MidiProgramChange, 2, 3, 40, 0));
+  b.Add(ChannelEvent(0, MidiProgramChange, 2, 4, 40 + 128, 0)); // data1 masked to 7 bits
+  b.Add(ChannelEvent(0, MidiProgramChange, 1, 5, 41, 0));       // another port
+  b.Add(ChannelEvent(0, MidiNoteOn, 2, 9, 36, 100));
+  b.Add(ChannelEvent(0, MidiNoteOn, 2, 9, 38, 0));   // velocity 0 still counts
+  b.Add(ChannelEvent(0, MidiNoteOn, 2, 8, 40, 100)); // not a drum channel
   TMidiMessage tempo;
   tempo.message = TRawEventTempo().Init(100);
   tempo.message.SetMidiPort(2);
