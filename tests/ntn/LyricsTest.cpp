@@ -413,11 +413,10 @@ TEST(LyricsRecord, RoundTripsByteForByte) {
 
 TEST(LyricsRecord, ReadsAHandWrittenRecord) {
   // Two lines: an empty one, and "la-di" in a twelve-byte buffer.
-  const auto bytes =
+  auto bytes =
       Concat({Bytes({2, 0}), Bytes({0, 0}), LineRecord(12, 9, Bytes({0, 1, 'l', 'a', 0, 45, 'd', 'i', 0, 0, 0, 0})),
               Bytes({0xAA})}); // whatever follows the record
-  TQMXFlatRamStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
-                           static_cast<uint32_t>(bytes.size()));
+  TQMXFlatRamStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
   auto lyrics = TStaffLyrics::Read(stream);
   ASSERT_NE(lyrics, nullptr);
   EXPECT_FALSE(stream.HasError());
