@@ -273,6 +273,20 @@ TEST(SMFInStreamFixtures, RefusedOrMissingHeaderKeepsDefaultsOrFileValues) {
   EXPECT_EQ(smpte.reader.GetDivision(), -(25 << 8) + 40);
 }
 
+TEST(SMFInStreamFixtures, FileStreamReadsAsMemoryDoes) {
+  // The import reads from a buffered file, whose end shows differently from a memory stream's.
+  for (const char* name : {"format0-scale.mid", "truncated-last-byte.mid", "truncated-in-event.mid",
+                           "header-length-huge.mid", "three-announced-two-present.mid"}) {
+    SCOPED_TRACE(name);
+    TReadRun memory(ReadFile(FixturePath(name)));
+    TQMXBFStream file(1, FixturePath(name));
+    ASSERT_FALSE(file.HasError());
+    smftest::TRecordingReader reader(file);
+    EXPECT_EQ(reader.Read(), memory.result);
+    EXPECT_EQ(reader.log, memory.reader.log);
+  }
+}
+
 // --- hostile bytes built here -----------------------------------------------------------------------------
 
 std::vector<uint8_t> Header(int format, int tracks, int division, uint32_t length = 6) {
