@@ -1,0 +1,17 @@
+#include "midi/SMFStream.h"
+
+#include <limits>
+
+void TSMFStream::Error(const std::string& text) {
+  if (!m_error) {
+    m_firstError = text;
+    if (m_reporter)
+      m_reporter->ShowError(SMFErrorTitle, text);
+  }
+  m_error = true;
+}
+
+void TSMFStream::Warning(const std::string&) {
+  if (m_warnings < std::numeric_limits<int32_t>::max())
+    ++m_warnings;
+}
