@@ -22,5 +22,12 @@ else
   exit 1
 fi
 
+# Tests whose suite name starts with RealTime measure real time (the timer thread, the synthesizer's audio):
+# they run one at a time first, so that a loaded machine cannot make them late; then everything else runs
+# in parallel.
+cd build/test
+echo "== real-time tests =="
+ctest --output-on-failure -R '^RealTime'
 echo "== tests =="
-cd build/test && ctest --output-on-failure -j "$jobs"
+ctest --output-on-failure -j "$jobs" -E '^RealTime'
+

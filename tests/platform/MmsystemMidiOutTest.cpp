@@ -114,7 +114,7 @@ TEST_F(MidiOutTable, ReplacingTheDevicesInvalidatesHandles) {
   EXPECT_EQ(MMSYSERR_NODRIVER, midiOutOpen(&h, MIDI_MAPPER));
 }
 
-TEST(MidiOutSystem, SynthesizerIsAlwaysDeviceZero) {
+TEST(RealTimeMidiOut, SynthesizerIsAlwaysDeviceZero) {
   InstallSystemMidiOutDrivers();
   ASSERT_GE(midiOutGetNumDevs(), 1u);
   MIDIOUTCAPS caps;
@@ -123,7 +123,7 @@ TEST(MidiOutSystem, SynthesizerIsAlwaysDeviceZero) {
   EXPECT_EQ(MOD_SWSYNTH, caps.wTechnology);
 }
 
-TEST(MidiOutSystem, SynthesizerPlaysIntoAWavFile) {
+TEST(RealTimeMidiOut, SynthesizerPlaysIntoAWavFile) {
   const auto path = std::filesystem::temp_directory_path() / ("qv-synth-" + std::to_string(::getpid()) + ".wav");
   ::setenv("QV_SYNTH_WAV", path.c_str(), 1);
   InstallSystemMidiOutDrivers();
@@ -152,7 +152,7 @@ TEST(MidiOutSystem, SynthesizerPlaysIntoAWavFile) {
   EXPECT_GT(peak, 1000);
 }
 
-TEST(MidiOutSystem, MissingSoundFontMakesTheSynthesizerFailToOpen) {
+TEST(RealTimeMidiOut, MissingSoundFontMakesTheSynthesizerFailToOpen) {
   ::setenv("QV_SYNTH_SOUNDFONT", "/nonexistent/none.sf2", 1);
   InstallSystemMidiOutDrivers();
   HMIDIOUT h = 0;

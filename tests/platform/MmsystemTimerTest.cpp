@@ -68,7 +68,7 @@ TEST_F(ManualTimer, RefusedPeriodsAndEvents) {
   EXPECT_EQ(0u, timeSetEvent(2, 1, Record, 0, TIME_PERIODIC));
 }
 
-TEST(SystemTimer, PeriodsAndBadArguments) {
+TEST(RealTimeTimer, PeriodsAndBadArguments) {
   EXPECT_EQ(TIMERR_NOCANDO, timeBeginPeriod(0));
   EXPECT_EQ(TIMERR_NOERROR, timeBeginPeriod(2));
   EXPECT_EQ(TIMERR_NOERROR, timeEndPeriod(2));
@@ -78,7 +78,7 @@ TEST(SystemTimer, PeriodsAndBadArguments) {
   EXPECT_EQ(TIMERR_NOCANDO, timeKillEvent(0));
 }
 
-TEST(SystemTimer, TimeFollowsTheMonotonicClock) {
+TEST(RealTimeTimer, TimeFollowsTheMonotonicClock) {
   const uint32_t t0 = timeGetTime();
   const auto s0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -89,7 +89,7 @@ TEST(SystemTimer, TimeFollowsTheMonotonicClock) {
   EXPECT_LE(std::abs(elapsed - steady), 2);
 }
 
-TEST(SystemTimer, PeriodicEventKeepsItsGridAndStopsOnKill) {
+TEST(RealTimeTimer, PeriodicEventKeepsItsGridAndStopsOnKill) {
   TFired fired;
   const uint32_t start = timeGetTime();
   const unsigned id = timeSetEvent(2, 1, Record, reinterpret_cast<DWORD_PTR>(&fired), TIME_PERIODIC);
@@ -112,7 +112,7 @@ TEST(SystemTimer, PeriodicEventKeepsItsGridAndStopsOnKill) {
   EXPECT_GE(static_cast<int32_t>(fired.times.front() - start), 2);
 }
 
-TEST(SystemTimer, OneShotAndKillFromInside) {
+TEST(RealTimeTimer, OneShotAndKillFromInside) {
   TFired once, periodic;
   timeSetEvent(5, 1, Record, reinterpret_cast<DWORD_PTR>(&once), TIME_ONESHOT);
   const unsigned id = timeSetEvent(3, 1, Record, reinterpret_cast<DWORD_PTR>(&periodic), TIME_PERIODIC);

@@ -30,7 +30,7 @@ std::vector<size_t> Onsets(const TWavAudio& audio, int threshold) {
   return onsets;
 }
 
-TEST(PlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
+TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
   const auto wav = std::filesystem::temp_directory_path() / ("qv-player-" + std::to_string(::getpid()) + ".wav");
   ::setenv("QV_SYNTH_WAV", wav.c_str(), 1);
   InstallMmTimerService(nullptr);
