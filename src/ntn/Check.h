@@ -5,10 +5,10 @@
 
 #include <cassert>
 
-#define QV_CHECK(condition, ...)                                                                              \
-  do {                                                                                                        \
-    if (!(condition)) {                                                                                       \
-      assert(!"check failed: " #condition);                                                                   \
-      return __VA_ARGS__;                                                                                     \
-    }                                                                                                         \
+#define QV_CHECK(condition, ...)                                                                                       \
+  do {                                                                                                                 \
+    if (!(condition)) {                                                                                                \
+      assert(!"check failed: " #condition);                                                                            \
+      return __VA_ARGS__;                                                                                              \
+    }                                                                                                                  \
   } while (0)

@@ -1,0 +1,38 @@
+// TBarLineData: a bar line (type 2). Item 0 and the last item of every staff are bar lines.
+#pragma once
+
+#include "ntn/NotatedItem.h"
+
+enum TBarLineStyle : int {
+  BarSingle = 0,
+  BarDouble = 1,
+  BarSectionOpen = 2,
+  BarSectionClose = 3,
+  BarLocalRepeatOpen = 4,
+  BarLocalRepeatClose = 5,
+  BarMasterRepeatOpen = 6,
+  BarMasterRepeatClose = 7,
+};
+
+class TBarLineData : public TNotatedItem {
+public:
+  explicit TBarLineData(int style = BarSingle, int repeatCount = 1);
+  explicit TBarLineData(TQMXStream& stream);
+
+  int GetItemType() const override { return ItemBarLine; }
+  void Write(TQMXStream& stream) const override;
+
+  int GetStyle() const { return m_style; }
+  // How often a local repeat is played (1 = once).
+  int GetRepeatCount() const { return m_repeatCount; }
+  // Style and repeat count; the not-counted flag stays.
+  void Set(int style, int repeatCount);
+  // A bar line that follows another with no note between them does not start a bar; the audit decides.
+  bool CountsAsBar() const { return !m_notCounted; }
+  void SetNotCounted(bool notCounted) { m_notCounted = notCounted; }
+
+private:
+  int m_style = BarSingle; // 0..127
+  bool m_notCounted = false;
+  int m_repeatCount = 1; // 0..255
+};

@@ -1,0 +1,18 @@
+#include "ntn/ClefData.h"
+
+#include "ntn/QMXStream.h"
+
+TClefData::TClefData(int kind) : m_kind(kind) {}
+
+TClefData::TClefData(TQMXStream& stream) {
+  const int kind = ReadSignedShort(stream);
+  m_kind = kind >= ClefTreble && kind <= ClefTenor ? kind : ClefTreble;
+  if (GetMinorVersion() >= 4)
+    m_octaveShift = stream.ReadShort() & 0xFF;
+}
+
+void TClefData::Write(TQMXStream& stream) const {
+  TNotatedItem::Write(stream);
+  stream.WriteShort(m_kind);
+  stream.WriteShort(m_octaveShift);
+}

@@ -1,0 +1,51 @@
+#include "ntn/DynamicLevelData.h"
+
+#include "ntn/QMXStream.h"
+
+namespace {
+
+constexpr int kPreserveWidthBit = 0x10;
+constexpr int kOverrideVelocityBit = 0x20;
+constexpr int kOverrideVolumeBit = 0x40;
+constexpr int kHiddenInPrintBit = 0x80;
+
+} // namespace
+
+TDynamicLevelData::TDynamicLevelData(int position, int level) : m_position(static_cast<int8_t>(position)) {
+  SetLevel(level);
+}
+
+TDynamicLevelData::TDynamicLevelData(TQMXStream& stream) {
+  if (GetMinorVersion() >= 4) {
+    const uint16_t word = stream.ReadShort();
+    m_level = word & 0x0F;
+    if (m_level > DynFFF)
+      m_level = DynPPP; // no level beyond fff
+    m_preserveWidth = (word & kPreserveWidthBit) != 0;
+    m_overrideVelocity = (word & kOverrideVelocityBit) != 0;
+    m_overrideVolume = (word & kOverrideVolumeBit) != 0;
+    m_hiddenInPrint = (word & kHiddenInPrintBit) != 0;
+    m_position = static_cast<int8_t>(HighByteSigned(word));
+    m_velocity = static_cast<int8_t>(LowByteSigned(stream.ReadShort()));
+    m_volume = static_cast<int8_t>(LowByteSigned(stream.ReadShort()));
+    return;
+  }
+  // Older marks sat on or too far from the staff; they move to a place just outside it.
+  const int position = ReadSignedShort(stream);
+  const bool misplaced = (position >= -5 && position <= 5) || position < -25 || position > 25;
+  m_position = static_cast<int8_t>(misplaced ? (position < 0 ? -7 : 7) : position);
+  const int level = ReadSignedShort(stream);
+  m_level = level >= DynPPP && level <= DynFFF ? level : DynPPP;
+  m_velocity = -1; // the audit sets it from the level
+  m_volume = -1;
+}
+
+void TDynamicLevelData::Write(TQMXStream& stream) const {
+  TNotatedItem::Write(stream);
+  const int flags = m_level | (m_preserveWidth ? kPreserveWidthBit : 0) |
+                    (m_overrideVelocity ? kOverrideVelocityBit : 0) | (m_overrideVolume ? kOverrideVolumeBit : 0) |
+                    (m_hiddenInPrint ? kHiddenInPrintBit : 0);
+  stream.WriteShort(PackHighByte(flags, m_position));
+  stream.WriteShort(m_velocity);
+  stream.WriteShort(m_volume);
+}

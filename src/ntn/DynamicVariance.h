@@ -1,0 +1,49 @@
+// TDynamicVariance: a dynamic variance (type 15): crescendo, decrescendo and the like. The ramp fields are
+// computed by the walk and never stored.
+#pragma once
+
+#include "ntn/NotatedItem.h"
+
+enum TDynamicVarianceKind : int { VarCrescendo, VarDecrescendo, VarDiminuendo, VarRinforzando, VarSforzando };
+
+class TDynamicVariance : public TNotatedItem {
+public:
+  // Width preserved; the computed fields 0.
+  explicit TDynamicVariance(int position = -11, int kind = VarCrescendo);
+  explicit TDynamicVariance(TQMXStream& stream);
+
+  int GetItemType() const override { return ItemDynamicVariance; }
+  void Write(TQMXStream& stream) const override;
+  int GetPosition() const override { return m_position; }
+  void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }
+
+  int GetKind() const { return m_kind; }
+  void SetKind(int kind) { m_kind = kind & 0x7F; }
+  bool GetPreserveWidth() const { return m_preserveWidth; }
+  void SetPreserveWidth(bool preserve) { m_preserveWidth = preserve; }
+
+  // Computed by the walk: a start velocity of 0 means no velocity ramp, a volume of -1 no volume ramp; the
+  // span is the ticks to the next dynamic level (0 when there is no ramp).
+  int GetStartVelocity() const { return m_startVelocity; }
+  int GetEndVelocity() const { return m_endVelocity; }
+  int GetStartVolume() const { return m_startVolume; }
+  int GetEndVolume() const { return m_endVolume; }
+  int GetSpan() const { return m_span; }
+  void SetRamp(int startVelocity, int endVelocity, int startVolume, int endVolume, int span) {
+    m_startVelocity = static_cast<int8_t>(startVelocity);
+    m_endVelocity = static_cast<int8_t>(endVelocity);
+    m_startVolume = static_cast<int8_t>(startVolume);
+    m_endVolume = static_cast<int8_t>(endVolume);
+    m_span = span;
+  }
+
+private:
+  int8_t m_position = -11;
+  int m_kind = VarCrescendo; // 0..127
+  bool m_preserveWidth = true;
+  int8_t m_startVelocity = 0;
+  int8_t m_endVelocity = 0;
+  int8_t m_startVolume = 0;
+  int8_t m_endVolume = 0;
+  int32_t m_span = 0;
+};

@@ -1,0 +1,48 @@
+// The one way the model talks to the user: the wait cursor, status texts, questions and information
+// boxes. The shell installs its implementation at start-up; tests install a scripted one. Without one,
+// the default host shows nothing and answers every question with its default answer.
+//
+// Texts are bytes in code page 1252, as the model keeps them.
+#pragma once
+
+#include <string>
+
+class TModelHost {
+public:
+  TModelHost() = default;
+  TModelHost(const TModelHost&) = delete;
+  TModelHost& operator=(const TModelHost&) = delete;
+  virtual ~TModelHost() = default;
+
+  // The wait cursor nests: it shows from the first BeginWait until the matching last EndWait.
+  virtual void BeginWait() {}
+  virtual void EndWait() {}
+  // Shows a status text above the ones shown before; ClearStatusText takes it away again.
+  virtual void SetStatusText(const std::string& text) { (void)text; }
+  virtual void ClearStatusText() {}
+  // A yes/no question; the answer, or defaultAnswer when nobody can be asked.
+  virtual bool AskYesNo(const std::string& title, const std::string& text, bool defaultAnswer) {
+    (void)title;
+    (void)text;
+    return defaultAnswer;
+  }
+  virtual void ShowInformation(const std::string& title, const std::string& text) {
+    (void)title;
+    (void)text;
+  }
+};
+
+// The host in force: the installed one, or the default host.
+TModelHost& GetModelHost();
+// Installs a host (not owned; it must outlive its installation) and returns the one it replaces, null
+// for the default host. Null installs the default host again.
+TModelHost* SetModelHost(TModelHost* host);
+
+// The wait cursor and a status text for the length of a scope.
+class TModelWaitScope {
+public:
+  explicit TModelWaitScope(const std::string& statusText);
+  TModelWaitScope(const TModelWaitScope&) = delete;
+  TModelWaitScope& operator=(const TModelWaitScope&) = delete;
+  ~TModelWaitScope();
+};

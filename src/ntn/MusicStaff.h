@@ -1,0 +1,164 @@
+// A staff: its name, partition, MIDI settings, vertical room and its ordered list of notation items.
+//
+// Every edit of the item list goes through the operations here, which keep the list's invariants: item 0
+// is always a bar line, the last item is the staff's closing bar line, and a staff holds at most
+// kMaxItems items. The staff owns its items.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TNotatedItem;
+class TMusicRunningData;
+
+// How a staff joins the staff above or below it in a system; also decides its opening bar line.
+enum class TStaffStyle : int {
+  Standard = 0,
+  UpperGrandStaff = 1,
+  LowerGrandStaff = 2,
+  Orchestral = 3,
+};
+
+class TMusicStaff {
+public:
+  static constexpr int kMaxItems = 12000;
+  static constexpr int kNameSize = 25;      // bytes with the terminating zero
+  static constexpr int kPartitionSize = 11; // bytes with the terminating zero
+
+  // A new staff holds a "Single" and a "Section Close" bar line, each played once.
+  TMusicStaff();
+  TMusicStaff(const TMusicStaff&) = delete;
+  TMusicStaff& operator=(const TMusicStaff&) = delete;
+  virtual ~TMusicStaff();
+
+  // Items. Indices outside 0..last give null or a refusal.
+  TNotatedItem* GetItem(int index) const;
+  int GetItemCount() const { return static_cast<int>(m_items.size()); }
+  int GetLastIndex() const { return GetItemCount() - 1; }
+  bool IsFull() const { return GetItemCount() >= kMaxItems; }
+  int GetRoom() const { return kMaxItems - GetItemCount(); }
+
+  // The editor's insertion: breaks the groups the insertion cuts, sets an automatic stem, notifies the
+  // item and re-audits the bars around it. Refuses (false; the item is deleted) an index outside
+  // 1..last or a full staff.
+  bool InsertItem(std::unique_ptr<TNotatedItem> item, int index);
+  // Plain insertion with no notification and no audit (readers, paste, splitting). Same refusals.
+  bool PutItem(std::unique_ptr<TNotatedItem> item, int index);
+  // Insertion at a time position (the MIDI file import): the item that lasts across the tick, when it
+  // starts less than kSplitReach ticks before it, is split there into tied pieces, and the new item is put
+  // (with no notification) before the first item that starts at or after the tick. Refuses (false) when
+  // the staff has no room for the item and the pieces; nothing changes then.
+  bool InsertAtTime(std::unique_ptr<TNotatedItem> item, int tick);
+  // Splits the note-like item at the index, which starts at the start tick, at the split tick: tied
+  // continuations written in the largest values that fit go before it, and the item itself, with its own
+  // marks, stays as the last piece. False when nothing was split (no note-like item, a split point outside
+  // it, an item that cannot be continued, or no room for the pieces).
+  bool SplitAtTime(int index, int start, int split);
+  static constexpr int kSplitReach = 1536;
+
+  // Removes an item and hands it to the caller; null for item 0, the last item or an index out of range.
+  std::unique_ptr<TNotatedItem> DetachItem(int index);
+  // Deletes an item with no notification and no audit; refuses item 0 and the last item.
+  bool DeleteItem(int index);
+  // Deletes items last..first with no notification and no audit; nothing when first is below 1; last is
+  // clamped so that the closing bar line stays.
+  void DeleteRange(int first, int last);
+  // Widens the range to the bar lines around it, repairs its groups and audits every item in it.
+  void ReauditRange(int first, int last);
+
+  // Searches; all return item indices.
+  int FindType(int index, int type, int direction) const;
+  int FindBar(int index, int direction) const { return FindType(index, 2, direction); }
+  int FindClef(int index, int direction) const { return FindType(index, 0, direction); }
+  int ClampIndex(int index, int direction) const;
+  int FindNextNote(int index, int direction) const;
+  int FindPrevTieStop(int index, int position) const;
+  int FindNextTieStop(int index, int position) const;
+  void FindContextItems(int index, int& clef, int& timeSig, int& key) const;
+  int FindPrevSameKind(int index) const;
+  void GetTimeSigAt(int index, int& beats, int& beatCode) const;
+  int IndexAtTime(int tick, int fromIndex, int fromTick) const;
+  int TimeAtIndex(int index, int fromIndex, int fromTick) const;
+  void RunTo(int index, TMusicRunningData& running) const;
+
+  // Beam (kind 0) and triplet (kind 1) groups.
+  int FindGroupEdge(int kind, int index, int direction) const;
+  int FindGroupLimit(int index, int direction) const;
+  void Ungroup(int kind, int index);
+  void UngroupAt(int index);
+  // Repairs the group markers of one kind around first..last: groups that lost their first or last
+  // member are closed again, stray middles open a group, stray lasts are cleared.
+  void RegroupKind(int kind, int first, int last);
+  void Regroup(int first, int last);
+  // The largest lowest and the smallest highest staff position over first..last.
+  void GetPositionRange(int first, int last, int& bottom, int& top) const;
+  int GetGroupStemDirection(int index) const;
+  bool SetGroupStems(int direction, int index);
+
+  // Context of clefs, key signatures, special endings and flow directions.
+  void PropagateContext(int index);
+  void WithdrawContext(int index);
+
+  bool HasNotes() const;
+  int CountItemsOfType(int type) const;
+
+  // Settings.
+  const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name); // cut to kNameSize - 1 bytes
+  const std::string& GetPartition() const { return m_partition; }
+  void SetPartition(const std::string& partition); // cut to kPartitionSize - 1 bytes
+  bool IsMuted() const { return m_muted; }
+  void SetMuted(bool muted) { m_muted = muted; }
+  int GetChannel() const { return m_channel; }
+  void SetChannel(int channel); // kept within 0..15
+  int GetPort() const { return m_port; }
+  void SetPort(int port) { m_port = port; }
+  int GetTransposition() const { return m_transposition; }
+  void SetTransposition(int semitones); // kept within -24..24
+  bool GetBankSelect() const { return m_bankSelect; }
+  int GetBank() const { return m_bank; }
+  int GetPatch() const { return m_patch; } // 1-based, 0 = none
+  void SetPatch(bool bankSelect, int bank, int patch);
+  TStaffStyle GetStyle() const { return m_style; }
+  // Stores the style and re-styles item 0: "Section Open" for an orchestral staff, "Single" otherwise.
+  void SetStyle(TStaffStyle style);
+  void SetBoundaries(int upper, int lower);
+  int GetUpperBoundary() const { return m_upper; }
+  int GetLowerBoundary() const { return m_lower; }
+  int GetVolume() const { return m_volume; }
+  void SetVolume(int volume) { m_volume = volume; }
+  int GetPan() const { return m_pan; }
+  void SetPan(int pan) { m_pan = pan; }
+
+  // The running state that the MIDI compilation walks with.
+  TMusicRunningData& GetRunningData() { return *m_running; }
+
+private:
+  bool CanInsertAt(int index) const;
+  // Whether the item at the index ends a tie at the staff position.
+  bool EndsTieAt(int index, int position) const;
+  // Walks in play order from item 0 with the running state reset to audit mode, calling visit (when given)
+  // on every index the walk stands on, repeats included, until it reaches the index or the walk ends.
+  void WalkTo(int index, TMusicRunningData& running, const std::function<void(int)>& visit) const;
+  void WalkTo(int index, const std::function<void(int)>& visit) const;
+
+  std::vector<std::unique_ptr<TNotatedItem>> m_items;
+  std::string m_name = "NONAME";
+  std::string m_partition = "Standard";
+  bool m_muted = false;
+  int m_channel = 0;
+  int m_port = 0;
+  int m_transposition = 0;
+  bool m_bankSelect = false;
+  int m_bank = 0;
+  int m_patch = 0;
+  TStaffStyle m_style = TStaffStyle::Standard;
+  int m_upper = -12;
+  int m_lower = 12;
+  int m_volume = 127;
+  int m_pan = 64;
+  // Held apart so that this header needs only the declaration.
+  std::unique_ptr<TMusicRunningData> m_running;
+};

@@ -1,0 +1,61 @@
+#include "ntn/NotatedItem.h"
+
+#include "ntn/ItemFactory.h"
+#include "ntn/QMXStream.h"
+
+namespace {
+
+// Process-wide, like the file reader that sets it: only one file or clip is read at a time.
+int s_minorVersion = kCurrentMinorVersion;
+
+} // namespace
+
+int GetMinorVersion() { return s_minorVersion; }
+
+TMinorVersionScope::TMinorVersionScope(int version) { s_minorVersion = version; }
+
+TMinorVersionScope::~TMinorVersionScope() { s_minorVersion = kCurrentMinorVersion; }
+
+void TNotatedItem::Write(TQMXStream&) const {}
+void TNotatedItem::SetContext(const TNotatedItem&) {}
+void TNotatedItem::ClearContext(const TNotatedItem&, const TNotatedItem*) {}
+void TNotatedItem::OnInsert(TMusicStaff&, int) {}
+void TNotatedItem::OnRemove(TMusicStaff&, int) {}
+void TNotatedItem::Audit(TMusicStaff&, int) {}
+void TNotatedItem::UpdateRunningData(TMusicRunningData&, TMusicStaff&, int) {}
+int TNotatedItem::GetNoteCount() const { return 0; }
+TMusicNote* TNotatedItem::GetNote(int) { return nullptr; }
+TRestNote* TNotatedItem::GetRest() { return nullptr; }
+TMusicNote* TNotatedItem::FindNoteAt(int) { return nullptr; }
+bool TNotatedItem::HasPitch() const { return false; }
+bool TNotatedItem::IsNoteLike() const { return false; }
+bool TNotatedItem::IsSounding() const { return false; }
+bool TNotatedItem::IsRest() const { return false; }
+bool TNotatedItem::DrawsBeyondWidth() const { return false; }
+int TNotatedItem::GetPosition() const { return 0; }
+int TNotatedItem::GetTopPosition() const { return GetPosition(); }
+int TNotatedItem::GetBottomPosition() const { return GetPosition(); }
+void TNotatedItem::SetPosition(int) {}
+void TNotatedItem::AdvanceTime(TMusicRunningData&) {}
+int TNotatedItem::GetDuration() const { return 0; }
+void TNotatedItem::EmitMidi(TMusicRunningData&, TMidiFileBuf&) {}
+int TNotatedItem::NextPlayIndex(TMusicRunningData&, TMusicStaff&, int index) { return index + 1; }
+void TNotatedItem::NormalizeAccidental(TMusicRunningData&, bool) {}
+void TNotatedItem::Transpose(TMusicRunningData&, int) {}
+
+std::unique_ptr<TNotatedItem> TNotatedItem::Clone(const TNotatedItem& item) {
+  TQMXSegRamStream stream(400);
+  WriteNotatedItem(stream, item);
+  if (stream.HasError() || !stream.Seek(0))
+    return nullptr;
+  // The copy is written in the current format, so it is read back in it, even in the middle of reading an
+  // older file; the version in force is put back afterwards.
+  const int outerVersion = s_minorVersion;
+  s_minorVersion = kCurrentMinorVersion;
+  std::unique_ptr<TNotatedItem> copy;
+  ReadNotatedItem(stream, copy);
+  s_minorVersion = outerVersion;
+  return copy;
+}
+
+int TNotatedItem::ReadSignedShort(TQMXStream& stream) { return static_cast<int16_t>(stream.ReadShort()); }

@@ -1,0 +1,120 @@
+// The root of the notation item classes and its table of virtual operations.
+//
+// Every item of a staff is one of nineteen kinds, told apart only by GetItemType (the type code that also
+// frames the item in score files and clips). Callers reach every kind through these operations; the
+// defaults make each one safe on every kind: queries answer 0 or null, acting operations do nothing and
+// NextPlayIndex answers the next index.
+//
+// The operations that measure, space or draw an item need the music font and the line layout; they are
+// declared with the layout code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TQMXStream;
+class TMusicStaff;
+class TMusicRunningData;
+class TMidiFileBuf;
+class TMusicNote;
+class TRestNote;
+
+// Type codes of the item kinds, as stored in files and clips.
+enum TItemType : int {
+  ItemClef = 0,
+  ItemKeySignature = 1,
+  ItemBarLine = 2,
+  ItemSpecialEnding = 3,
+  ItemPatch = 4,
+  ItemTimeSignature = 5,
+  ItemTempo = 6,
+  ItemDynamicLevel = 7,
+  ItemNote = 8,
+  ItemRest = 9,
+  ItemChord = 10,
+  ItemSustainPedal = 11,
+  ItemFlowDirection = 12,
+  ItemController = 13,
+  ItemTempoVariance = 14,
+  ItemDynamicVariance = 15,
+  ItemPerformanceStyle = 16,
+  ItemTextExpression = 17,
+  ItemRestChord = 18,
+  ItemTypeCount = 19,
+};
+
+// The minor format version of the records being read. It is kCurrentMinorVersion except while a score file
+// or a clip is read; item readers consult it to know which words a record holds.
+constexpr int kCurrentMinorVersion = 6;
+int GetMinorVersion();
+
+// Sets the minor version for the time of one read and puts kCurrentMinorVersion back when it goes out of
+// scope, on every exit path.
+class TMinorVersionScope {
+public:
+  explicit TMinorVersionScope(int version);
+  ~TMinorVersionScope();
+  TMinorVersionScope(const TMinorVersionScope&) = delete;
+  TMinorVersionScope& operator=(const TMinorVersionScope&) = delete;
+};
+
+class TNotatedItem {
+public:
+  virtual ~TNotatedItem() = default;
+  TNotatedItem& operator=(const TNotatedItem&) = delete;
+
+  // Type and record.
+  virtual int GetItemType() const = 0;
+  // Writes the record without the type code; each kind first calls its base's version.
+  virtual void Write(TQMXStream& stream) const;
+
+  // Context propagation from clefs, keys, endings and flow directions to the items after them.
+  virtual void SetContext(const TNotatedItem& context);
+  virtual void ClearContext(const TNotatedItem& removed, const TNotatedItem* replacement);
+
+  // Insertion into and removal from a staff: the item is at that index during the call.
+  virtual void OnInsert(TMusicStaff& staff, int index);
+  virtual void OnRemove(TMusicStaff& staff, int index);
+  // Derives computed fields from the neighbours in the staff.
+  virtual void Audit(TMusicStaff& staff, int index);
+  virtual void UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index);
+
+  // Queries that treat notes, chords and rest chords alike.
+  virtual int GetNoteCount() const;
+  virtual TMusicNote* GetNote(int index);
+  virtual TRestNote* GetRest();
+  virtual TMusicNote* FindNoteAt(int position);
+  virtual bool HasPitch() const;
+  virtual bool IsNoteLike() const;
+  virtual bool IsSounding() const;
+  virtual bool IsRest() const;
+  virtual bool DrawsBeyondWidth() const;
+
+  // Vertical extent in staff positions.
+  virtual int GetPosition() const;
+  virtual int GetTopPosition() const;
+  virtual int GetBottomPosition() const;
+  virtual void SetPosition(int position);
+
+  // Walks in play order.
+  virtual void AdvanceTime(TMusicRunningData& running);
+  virtual int GetDuration() const;
+  virtual void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer);
+  virtual int NextPlayIndex(TMusicRunningData& running, TMusicStaff& staff, int index);
+  virtual void NormalizeAccidental(TMusicRunningData& running, bool force);
+  virtual void Transpose(TMusicRunningData& running, int semitones);
+
+  // A new item equal to the given one as its record carries it (computed and context fields come back in
+  // their read state), or null when the copy cannot be read back.
+  static std::unique_ptr<TNotatedItem> Clone(const TNotatedItem& item);
+
+protected:
+  TNotatedItem() = default;
+  TNotatedItem(const TNotatedItem&) = default;
+
+  // Record helpers. Many records pack a low byte of flags with a signed position in the high byte.
+  static int ReadSignedShort(TQMXStream& stream);
+  static int LowByteSigned(uint16_t word) { return static_cast<int8_t>(word & 0xFF); }
+  static int HighByteSigned(uint16_t word) { return static_cast<int8_t>(word >> 8); }
+  static int PackHighByte(int low, int high) { return (low & 0xFF) | ((high & 0xFF) << 8); }
+};

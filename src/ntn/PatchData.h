@@ -1,0 +1,27 @@
+// TPatchData: a MIDI program change (type 4) with an optional bank select.
+#pragma once
+
+#include "ntn/NotatedItem.h"
+
+class TPatchData : public TNotatedItem {
+public:
+  // Bank select off, bank 0, patch 1.
+  TPatchData() = default;
+  // A staff's patch information.
+  TPatchData(bool bankSelect, int bank, int patch);
+  explicit TPatchData(TQMXStream& stream);
+
+  int GetItemType() const override { return ItemPatch; }
+  void Write(TQMXStream& stream) const override;
+
+  bool IsBankSelect() const { return m_bankSelect != 0; }
+  int GetBank() const { return m_bank; }
+  // The program counted from 1 (1..128); 0 means no program change.
+  int GetPatch() const { return m_patch; }
+  void SetPatch(bool bankSelect, int bank, int patch);
+
+private:
+  int32_t m_bankSelect = 0;
+  int32_t m_bank = 0;
+  int32_t m_patch = 1;
+};

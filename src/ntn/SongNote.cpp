@@ -1,0 +1,172 @@
+#include "ntn/SongNote.h"
+
+#include "ntn/NotatedItem.h"
+#include "ntn/QMXStream.h"
+#include "ntn/StaffUtl.h"
+
+namespace {
+
+// The attribute word in files orders the bits differently from memory, and older minor versions lack some.
+struct TFileAttribute {
+  int bit;        // memory bit number
+  int minVersion; // the first minor version that stores it
+};
+constexpr TFileAttribute kFileAttributes[] = {
+    {AttrDoubleDotted, 5},    // file bit 0
+    {AttrStaccato, 0},        // 1
+    {AttrDotted, 0},          // 2
+    {AttrTieIn, 0},           // 3
+    {AttrTieOut, 0},          // 4
+    {AttrAccent, 0},          // 5
+    {AttrChordMember, 0},     // 6
+    {AttrRestChordMember, 4}, // 7
+    {AttrSlurOut, 4},         // 8
+    {AttrSlurIn, 4},          // 9
+    {AttrTenuto, 5},          // 10
+    {AttrOctaveUp, 5},        // 11
+    {AttrOctaveDown, 5},      // 12
+};
+
+constexpr int kMaxDurationCode = DurSixtyFourth;
+
+} // namespace
+
+TSongNote::TSongNote(int durationCode, uint16_t attributes)
+    : m_attributes(attributes & (AttrMask(AttrCount) - 1)), m_durationCode(durationCode & 0x0F) {}
+
+TSongNote::TSongNote(TQMXStream& stream) {
+  const int version = GetMinorVersion();
+  const int code = stream.ReadShort() & 0x0F;
+  // Codes 7 to 15 fit the field but name no note value; they read as the default quarter.
+  m_durationCode = code <= kMaxDurationCode ? code : DurQuarter;
+
+  const uint16_t group = stream.ReadShort();
+  m_beamState = group & 0x03;
+  m_tripletState = (group >> 2) & 0x03;
+  const int stem = (group >> 4) & 0x03;
+  m_stemSetting = stem <= StemDown ? stem : StemAuto;
+  if (version >= 4) {
+    m_slurDirection = (group >> 6) & 0x01;
+  } else {
+    // Older files keep a slur code here instead of the direction.
+    switch ((group >> 6) & 0x03) {
+    case 1:
+      m_attributes |= AttrMask(AttrSlurOut);
+      break;
+    case 2:
+      m_attributes |= AttrMask(AttrSlurOut) | AttrMask(AttrSlurIn);
+      break;
+    case 3:
+      m_attributes |= AttrMask(AttrSlurIn);
+      break;
+    default:
+      break;
+    }
+  }
+
+  // One after the other in file-bit order, so that of an exclusive pair the later one wins.
+  const uint16_t fileWord = stream.ReadShort();
+  for (int fileBit = 0; fileBit < static_cast<int>(std::size(kFileAttributes)); ++fileBit) {
+    const TFileAttribute& row = kFileAttributes[fileBit];
+    if ((fileWord & (1u << fileBit)) && version >= row.minVersion)
+      TSongNote::SetAttribute(row.bit);
+  }
+}
+
+void TSongNote::Write(TQMXStream& stream) const {
+  TNotatedItem::Write(stream);
+  stream.WriteShort(m_durationCode);
+  stream.WriteShort(m_beamState | (m_tripletState << 2) | (m_stemSetting << 4) | (m_slurDirection << 6));
+  int fileWord = 0;
+  for (int fileBit = 0; fileBit < static_cast<int>(std::size(kFileAttributes)); ++fileBit)
+    if (HasAttribute(kFileAttributes[fileBit].bit))
+      fileWord |= 1 << fileBit;
+  stream.WriteShort(fileWord);
+}
+
+int TSongNote::GetGroupState(int groupKind) const {
+  switch (groupKind) {
+  case GroupBeam:
+    return m_beamState;
+  case GroupTriplet:
+    return m_tripletState;
+  default:
+    return GroupNone;
+  }
+}
+
+void TSongNote::SetDurationCode(int code) { m_durationCode = code & 0x0F; }
+
+void TSongNote::SetAttribute(int bit) {
+  if (bit < 0 || bit >= AttrCount)
+    return;
+  m_attributes |= AttrMask(bit);
+  auto exclude = [this](int other) { m_attributes &= static_cast<uint16_t>(~AttrMask(other)); };
+  switch (bit) {
+  case AttrDotted:
+    exclude(AttrDoubleDotted);
+    break;
+  case AttrDoubleDotted:
+    exclude(AttrDotted);
+    break;
+  case AttrStaccato:
+    exclude(AttrTenuto);
+    break;
+  case AttrTenuto:
+    exclude(AttrStaccato);
+    break;
+  case AttrOctaveUp:
+    exclude(AttrOctaveDown);
+    break;
+  case AttrOctaveDown:
+    exclude(AttrOctaveUp);
+    break;
+  default:
+    break;
+  }
+}
+
+void TSongNote::ClearAttribute(int bit) {
+  if (bit >= 0 && bit < AttrCount)
+    m_attributes &= static_cast<uint16_t>(~AttrMask(bit));
+}
+
+void TSongNote::SetGroupState(int groupKind, int state) {
+  if (groupKind == GroupBeam)
+    SetBeamState(state);
+  else if (groupKind == GroupTriplet)
+    SetTripletState(state);
+}
+
+void TSongNote::SetBeamState(int state) { m_beamState = state & 0x03; }
+void TSongNote::SetTripletState(int state) { m_tripletState = state & 0x03; }
+void TSongNote::SetStemSetting(int setting) { m_stemSetting = setting & 0x03; }
+
+void TSongNote::SetStemDirection(int direction) {
+  SetStemSetting(direction == 0 ? StemAuto : direction > 0 ? StemUp : StemDown);
+}
+
+void TSongNote::Refresh() {}
+bool TSongNote::HasSplitStems() const { return false; }
+bool TSongNote::HasMixedDurations() const { return false; }
+bool TSongNote::StartsSyllable() const { return false; }
+int TSongNote::GetHeadColumns() const { return 0; }
+int TSongNote::GetAccidentalColumns() const { return 0; }
+
+int TSongNote::DurationToCode(TSongNote& item, int ticks, bool allowTriplets) {
+  const TWrittenDuration written = ChooseWrittenDuration(ticks, allowTriplets);
+  auto apply = [&written](TSongNote& note) {
+    note.SetDurationCode(written.code);
+    note.SetTripletState(written.triplet ? GroupFirst : GroupNone);
+    // Both dots go, so the item lasts exactly the length returned.
+    note.ClearAttribute(AttrDoubleDotted);
+    note.ClearAttribute(AttrDotted);
+    if (written.dotted)
+      note.SetAttribute(AttrDotted);
+  };
+  apply(item);
+  if (item.GetItemType() == ItemChord)
+    for (int i = 0; i < item.GetNoteCount(); ++i)
+      apply(*item.GetNote(i));
+  return written.ticks;
+}

@@ -1,0 +1,18 @@
+#include "ntn/SustainPedal.h"
+
+#include "ntn/QMXStream.h"
+
+TSustainPedal::TSustainPedal(int position, bool down) : m_position(position), m_down(down ? 1 : 0) {}
+
+TSustainPedal::TSustainPedal(TQMXStream& stream) {
+  // A pedal mark on the staff moves just outside it.
+  const int position = ReadSignedShort(stream);
+  m_position = position >= -5 && position <= 5 ? (position < 0 ? -7 : 7) : position;
+  m_down = stream.ReadShort() != 0 ? 1 : 0;
+}
+
+void TSustainPedal::Write(TQMXStream& stream) const {
+  TNotatedItem::Write(stream);
+  stream.WriteShort(m_position);
+  stream.WriteShort(m_down);
+}

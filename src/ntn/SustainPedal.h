@@ -1,0 +1,22 @@
+// TSustainPedal: the sustain pedal going down or up (type 11).
+#pragma once
+
+#include "ntn/NotatedItem.h"
+
+class TSustainPedal : public TNotatedItem {
+public:
+  explicit TSustainPedal(int position = -11, bool down = true);
+  explicit TSustainPedal(TQMXStream& stream);
+
+  int GetItemType() const override { return ItemSustainPedal; }
+  void Write(TQMXStream& stream) const override;
+  int GetPosition() const override { return m_position; }
+  void SetPosition(int position) override { m_position = position; }
+
+  bool IsDown() const { return m_down != 0; }
+  void SetDown(bool down) { m_down = down ? 1 : 0; }
+
+private:
+  int32_t m_position = -11;
+  int32_t m_down = 1;
+};
