@@ -80,18 +80,20 @@ int TFlowDirection::NextPlayIndex(TMusicRunningData& running, TMusicStaff& staff
   if (m_kind == FlowFine)
     return running.HasJumped() ? staff.GetLastIndex() : index + 1;
   if (m_kind == FlowToCoda) {
-    // The jump to the coda is taken once per D.C. or D.S. jump: the first To Coda passed after it lets
-    // repeats play again, and a To Coda reached with repeats playing again goes on. A coda placed before
-    // its To Coda would otherwise send every walk round the same bars for ever.
-    if (!running.HasJumped() || running.RepeatsAllowed())
+    // The jump to the coda is taken once, like the D.C. and D.S. jumps: a coda placed before its To Coda
+    // would otherwise send every walk round the same bars for ever.
+    if (!running.HasJumped() || running.HasTakenCoda())
       return index + 1;
-    if (const int coda = FindFirstFlow(staff, [](const TFlowDirection& f) { return f.GetKind() == FlowCoda; });
-        coda >= 0)
-      return coda;
-    if (const int jump = FindFirstFlow(staff, [](const TFlowDirection& f) { return f.IsDaCapo() || f.IsDalSegno(); });
-        jump >= 0)
-      return jump + 1;
-    return index + 1;
+    int target = FindFirstFlow(staff, [](const TFlowDirection& f) { return f.GetKind() == FlowCoda; });
+    if (target < 0) {
+      target = FindFirstFlow(staff, [](const TFlowDirection& f) { return f.IsDaCapo() || f.IsDalSegno(); });
+      if (target >= 0)
+        ++target;
+    }
+    if (target < 0)
+      return index + 1;
+    running.SetCodaTaken();
+    return target;
   }
   if (IsDaCapo())
     return running.HasJumped() ? index + 1 : 0;
