@@ -1,0 +1,112 @@
+// The whole real path: the library loaded by path, the system timer, the FluidSynth device rendering
+// into a WAV file; the note onsets found in the audio must lie on their scheduled times.
+#include "PlayerFixture.h"
+#include "WavReader.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr int Notes = 8;
+constexpr int Spacing = 96; // ticks: 250 ms at 120 bpm, 187 ms at 160 bpm
+
+// Frames at which the sound rises above the threshold after at least 100 ms below it.
+std::vector<size_t> Onsets(const TWavAudio& audio, int threshold) {
+  std::vector<size_t> onsets;
+  const size_t quiet = audio.rate / 10;
+  size_t lastLoud = 0;
+  bool any = false;
+  for (size_t i = 0; i < audio.Frames(); ++i) {
+    if (audio.Level(i) <= threshold)
+      continue;
+    if (!any || i - lastLoud > quiet)
+      onsets.push_back(i);
+    lastLoud = i;
+    any = true;
+  }
+  return onsets;
+}
+
+TEST(PlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
+  const auto wav = std::filesystem::temp_directory_path() / ("qv-player-" + std::to_string(::getpid()) + ".wav");
+  ::setenv("QV_SYNTH_WAV", wav.c_str(), 1);
+  InstallMmTimerService(nullptr);
+  InstallSystemMidiOutDrivers();
+
+  TSharedLibrary library(PlayerLibraryPath());
+  ASSERT_TRUE(library.IsLoaded()) << library.GetError();
+  auto play = library.Find<TPlayProc>("Play");
+  auto load = library.Find<TLoadProc>("Load");
+  auto stop = library.Find<TStopProc>("Stop");
+  ASSERT_TRUE(play && load && stop);
+
+  HMIDIOUT synth = 0;
+  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&synth, 0));
+  const uint32_t fileStart = timeGetTime(); // the file's first frame, within a millisecond
+
+  // Claves on the drum channel: a short, sharp sound. Half the notes at 120 bpm, then 160 bpm, and the
+  // second half in a second block, so that the switch is on the real path too.
+  TBlock first, second;
+  for (int i = 0; i < Notes; ++i) {
+    TBlock& b = i < Notes / 2 ? first : second;
+    const int32_t tick = i * Spacing;
+    if (i == Notes / 2)
+      b.Tempo(tick, 160);
+    b.NoteOn(tick, 75, 127, 0, 9).NoteOff(tick + 24, 75, 0, 9);
+  }
+  // ms after the first step: 250 per note at 120 bpm; from tick 384 on, 96 ticks are 187.5 ms at
+  // 160 bpm, counted from the tempo change and truncated.
+  const uint32_t due[Notes] = {0, 250, 500, 750, 1000, 1187, 1375, 1562};
+
+  TPostedMessageQueue queue;
+  int loads = 0;
+  bool ended = false;
+  const HWND window = queue.Register([&](unsigned, WPARAM what, LPARAM) {
+    if (what == PlayerNotifyLoadNext && loads++ == 0) {
+      EXPECT_EQ(1, load(second.Get()));
+    }
+    if (what == PlayerNotifyEnd)
+      ended = true;
+  });
+  PlayParams params{};
+  params.hMidiOut[0] = synth;
+  params.timerPeriod = 1;
+  params.timerResolution = 1;
+  params.window = window;
+  params.messageOffset = 101;
+  const uint32_t before = timeGetTime();
+  ASSERT_EQ(1, play(&params, first.Get()));
+  const uint32_t after = timeGetTime();
+  for (int i = 0; i < 400 && !ended; ++i) {
+    queue.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  stop();
+  midiOutClose(synth);
+  ::unsetenv("QV_SYNTH_WAV");
+  InstallSystemMidiOutDrivers();
+
+  const TWavAudio audio = ReadWav(wav.string());
+  std::filesystem::remove(wav);
+  ASSERT_EQ(44100u, audio.rate);
+  int peak = 0;
+  for (size_t i = 0; i < audio.Frames(); ++i)
+    peak = std::max(peak, audio.Level(i));
+  ASSERT_GT(peak, 1000);
+  const auto onsets = Onsets(audio, peak / 20);
+  ASSERT_EQ(static_cast<size_t>(Notes), onsets.size());
+  // The first step is due 550 ms after Play; the library read the clock between `before` and `after`.
+  const double firstStep = (before + after) / 2.0 + 550 - fileStart;
+  for (int i = 0; i < Notes; ++i) {
+    const double heard = onsets[i] * 1000.0 / audio.rate;
+    const double scheduled = firstStep + due[i];
+    EXPECT_NEAR(scheduled, heard, 5.0) << "note " << i;
+  }
+}
+
+} // namespace
