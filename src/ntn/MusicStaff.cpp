@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kInitialRoom = 101;
-constexpr int kFlowToCoda = 3;
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
@@ -32,8 +31,8 @@ int GroupStateOf(TNotatedItem* item, int kind) {
   return note ? note->GetGroupState(kind) : GroupNone;
 }
 
-// Items in a two-voice position: a rest chord, or a chord whose top and bottom notes have different stem
-// settings.
+// Items in a two-voice position: a rest chord with a note in its other voice, or a chord whose top and
+// bottom notes have different stem settings.
 bool IsTwoVoiceItem(TNotatedItem* item) {
   TSongNote* note = AsSongNote(item);
   return note && note->IsSounding() && note->HasSplitStems();
@@ -263,7 +262,7 @@ bool TMusicStaff::EndsTieAt(int index, int position) const {
   case ItemSpecialEnding:
     return (static_cast<TSpecialEnding*>(item)->GetEndings() & 1u) == 0;
   case ItemFlowDirection:
-    return static_cast<TFlowDirection*>(item)->GetKind() != kFlowToCoda;
+    return static_cast<TFlowDirection*>(item)->GetKind() != FlowToCoda;
   default:
     return item->IsNoteLike() && item->FindNoteAt(position) != nullptr;
   }

@@ -9,6 +9,7 @@
 #include "ntn/ClefData.h"
 #include "ntn/KeyData.h"
 #include "ntn/MusicRunningData.h"
+#include "ntn/RestChord.h"
 #include "ntn/SpecialEnding.h"
 #include "ntn/TimeSignatureData.h"
 
@@ -57,6 +58,30 @@ public:
 private:
   std::vector<int>* m_destroyed;
   int m_id;
+};
+
+// An item that logs the staff's notifications and audits, and whether it stood at the index it was told.
+class TEventItem : public TNotatedItem {
+public:
+  TEventItem(std::vector<std::string>& log, char name) : m_log(log), m_name(name) {}
+  int GetItemType() const override { return ItemTextExpression; }
+  void OnInsert(TMusicStaff& staff, int index) override { Note("insert", staff, index); }
+  void OnRemove(TMusicStaff& staff, int index) override { Note("remove", staff, index); }
+  void Audit(TMusicStaff& staff, int index) override { Note("audit", staff, index); }
+
+private:
+  void Note(const char* what, TMusicStaff& staff, int index) {
+    m_log.push_back(std::string(what) + " " + m_name + (staff.GetItem(index) == this ? "" : " elsewhere"));
+  }
+
+  std::vector<std::string>& m_log;
+  char m_name;
+};
+
+class TTimedRestChord : public TRestChord {
+public:
+  using TRestChord::TRestChord;
+  int GetDuration() const override { return WrittenTicks(*this); }
 };
 
 // An item that sends the walk on to a fixed index, as repeats and jumps do.
@@ -595,4 +620,76 @@ TEST(MusicStaff, InsertAtTimeRefusesWhatDoesNotFit) {
   EXPECT_FALSE(staff.InsertAtTime(std::make_unique<TClefData>(), 0));
   EXPECT_EQ(staff.GetItemCount(), TMusicStaff::kMaxItems);
   ExpectInvariants(staff);
+}
+
+TEST(MusicStaff, EditsNotifyTheItemInPlaceAndReauditTheBarsAround) {
+  std::vector<std::string> log;
+  auto item = [&](char name) { return std::make_unique<TEventItem>(log, name); };
+  // 0 bar, 1 A, 2 B, 3 bar, 4 C, 5 D, 6 bar, 7 E, 8 closing bar
+  auto staff = MakeStaff(item('A'), item('B'), Bar(), item('C'), item('D'), Bar(), item('E'));
+  using TLog = std::vector<std::string>;
+
+  staff->ReauditRange(4, 4);
+  EXPECT_EQ(log, (TLog{"audit C", "audit D"}));
+  log.clear();
+  staff->ReauditRange(2, 4);
+  EXPECT_EQ(log, (TLog{"audit A", "audit B", "audit C", "audit D"}));
+  log.clear();
+  staff->ReauditRange(7, 7);
+  EXPECT_EQ(log, (TLog{"audit E"}));
+  log.clear();
+
+  ASSERT_TRUE(staff->InsertItem(item('X'), 5));
+  EXPECT_EQ(log, (TLog{"insert X", "audit C", "audit X", "audit D"}));
+  log.clear();
+  ASSERT_NE(staff->DetachItem(5), nullptr);
+  EXPECT_EQ(log, (TLog{"remove X", "audit C", "audit D"}));
+  log.clear();
+
+  // The plain operations notify nobody.
+  ASSERT_TRUE(staff->PutItem(item('Y'), 5));
+  ASSERT_TRUE(staff->DeleteItem(5));
+  staff->DeleteRange(4, 5);
+  EXPECT_EQ(log, TLog{});
+}
+
+TEST(MusicStaff, PreviousItemOfTheSameKindFollowsPlayOrderPastAnEnding) {
+  // 0 bar, 1 key A, 2 jump to 4, 3 key B, 4 ending, 5 key C, 6 key D, 7 closing bar
+  auto staff =
+      MakeStaff(std::make_unique<TKeyData>(), std::make_unique<TJumpItem>(4), std::make_unique<TKeyData>(),
+                std::make_unique<TSpecialEnding>(), std::make_unique<TKeyData>(), std::make_unique<TKeyData>());
+  EXPECT_EQ(staff->FindPrevSameKind(6), 5) << "found before any ending";
+  EXPECT_EQ(staff->FindPrevSameKind(5), 1) << "the key B is never played";
+  EXPECT_EQ(staff->FindPrevSameKind(3), 1);
+  EXPECT_EQ(staff->FindPrevSameKind(1), -1);
+  EXPECT_EQ(staff->FindPrevSameKind(4), -1) << "no ending before this one";
+  EXPECT_EQ(staff->FindPrevSameKind(40), -1);
+}
+
+TEST(MusicStaff, TwoVoiceItemsDecideTheStemsAroundThem) {
+  // A quarter rest chord whose other voice is a quarter note too.
+  auto restChord = [](int stemSetting, int partCode) {
+    auto chord = std::make_unique<TTimedRestChord>(DurQuarter);
+    chord->SetStemSetting(stemSetting);
+    chord->SetChordPart(std::make_unique<TTimedNote>(2, partCode));
+    return chord;
+  };
+  // 0 bar, 1 rest chord (stem down), 2 quarter, 3 quarter, 4 bar, 5 quarter, 6 closing bar
+  auto staff = MakeStaff(restChord(StemDown, DurQuarter), Note(-3), Note(-3), Bar(), Note(-3));
+  EXPECT_EQ(staff->GetGroupStemDirection(1), -1);
+  EXPECT_EQ(staff->GetGroupStemDirection(2), -1) << "the other voice lasts up to this note";
+  EXPECT_EQ(staff->GetGroupStemDirection(3), 0) << "the other voice ended before this note";
+  EXPECT_EQ(staff->GetGroupStemDirection(5), 0) << "the bar line ends the search";
+
+  // Inside a beam, a two-voice member decides for the whole group.
+  auto beamed = restChord(StemUp, DurEighth);
+  beamed->SetBeamState(GroupMiddle);
+  auto group = MakeStaff(Grouped(GroupBeam, GroupFirst, -6), std::move(beamed), Grouped(GroupBeam, GroupLast, -6));
+  EXPECT_EQ(group->GetGroupStemDirection(1), 1);
+  EXPECT_EQ(group->GetGroupStemDirection(3), 1);
+  EXPECT_FALSE(group->SetGroupStems(-1, 1)) << "a direction against the found one changes nothing";
+  EXPECT_EQ(NoteAt(*group, 1)->GetStemSetting(), StemAuto);
+  EXPECT_TRUE(group->SetGroupStems(0, 1));
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(NoteAt(*group, i)->GetStemSetting(), StemUp) << i;
 }
