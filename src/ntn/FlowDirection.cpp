@@ -1,5 +1,6 @@
 #include "ntn/FlowDirection.h"
 
+#include "ntn/MusicNote.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/QMXStream.h"

@@ -17,10 +17,10 @@ enum TFlowKind : int {
 };
 
 // Glyph table entries of the signs a flow direction shows.
-enum : int { GlyphSegno = 26, GlyphCoda = 27, GlyphNone = -1 };
+enum TFlowGlyph : int { GlyphSegno = 26, GlyphCoda = 27 };
 
 // The text of a kind ("" for Segno and for kinds outside 0..9), the suffix drawn after the sign of the
-// D.S. al Coda and D.S. al Fine forms, and the sign's glyph (GlyphNone when it has none).
+// D.S. al Coda and D.S. al Fine forms, and the sign's glyph (-1, GlyphNone, when it has none).
 const char* FlowDirectionText(int kind);
 const char* FlowDirectionSuffix(int kind);
 int FlowDirectionGlyph(int kind);
