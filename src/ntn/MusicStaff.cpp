@@ -132,6 +132,9 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
     return false;
   if (GetRoom() < CountPieces(offset) + CountPieces(duration - offset) - 1)
     return false;
+  // A chord without members has nothing to continue.
+  if (!MakeTiedContinuation(note, false))
+    return false;
 
   auto putPiece = [&](int64_t remaining) {
     std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, false);

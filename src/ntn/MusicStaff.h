@@ -41,7 +41,7 @@ public:
   int GetRoom() const { return kMaxItems - GetItemCount(); }
 
   // The editor's insertion: breaks the groups the insertion cuts, sets an automatic stem, notifies the
-  // item and re-audits the bars around it. Refuses (false, the item is not taken) an index outside
+  // item and re-audits the bars around it. Refuses (false; the item is deleted) an index outside
   // 1..last or a full staff.
   bool InsertItem(std::unique_ptr<TNotatedItem> item, int index);
   // Plain insertion with no notification and no audit (readers, paste, splitting). Same refusals.

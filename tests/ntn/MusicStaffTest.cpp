@@ -78,6 +78,11 @@ private:
   char m_name;
 };
 
+class TTimedChord : public TChordData {
+public:
+  int GetDuration() const override { return WrittenTicks(*this); }
+};
+
 class TTimedRestChord : public TRestChord {
 public:
   using TRestChord::TRestChord;
@@ -558,6 +563,15 @@ TEST(MusicStaff, SplitAtTimeKeepsTheItemAsTheLastTiedPiece) {
   EXPECT_FALSE(staff->SplitAtTime(0, 0, 10));
   EXPECT_FALSE(staff->SplitAtTime(staff->GetLastIndex(), 0, 10));
   EXPECT_EQ(staff->GetItemCount(), count);
+}
+
+TEST(MusicStaff, ItemsWithoutAContinuationAreNotSplit) {
+  auto staff = MakeStaff(std::make_unique<TTimedChord>(), std::make_unique<TTimedRestChord>());
+  EXPECT_FALSE(staff->SplitAtTime(1, 0, 96)) << "a chord without members";
+  EXPECT_FALSE(staff->SplitAtTime(2, 192, 288)) << "a rest chord";
+  EXPECT_EQ(staff->GetItemCount(), 4);
+  EXPECT_TRUE(staff->InsertAtTime(std::make_unique<TClefData>(), 96));
+  EXPECT_EQ(staff->GetItem(2)->GetItemType(), ItemClef) << "put after the item it could not split";
 }
 
 TEST(MusicStaff, SplitPiecesAddUpToTheOldLength) {

@@ -4,8 +4,10 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -85,25 +87,42 @@ MMRESULT TFluidSynthDriver::Open() {
   return MMSYSERR_NOERROR;
 }
 
-// Renders in step with the monotonic clock: every millisecond, the frames up to now. An event sent at
-// time t therefore sounds in the file at about t after the file's start, give or take one block of 64
-// frames and the render step.
+// Renders in step with the monotonic clock: every millisecond, the frames up to now. Each message is
+// applied at the frame of the time it arrived, so the file shows when the device was sent what, however
+// late this thread runs (to within the synthesizer's own block of 64 frames).
 void TFluidSynthDriver::RenderToWav(int64_t start) {
-  constexpr int Block = 64;
+  constexpr uint64_t Block = 64;
   int16_t samples[Block * 2];
   int64_t wake = start;
   uint64_t rendered = 0;
-  while (!m_stopRender.load(std::memory_order_acquire)) {
-    const uint64_t due = static_cast<uint64_t>(MonotonicNanoseconds() - start) * SampleRate / 1000000000;
-    while (rendered + Block <= due) {
-      fluid_synth_write_s16(m_synth, Block, samples, 0, 2, samples, 1, 2);
-      if (std::fwrite(samples, sizeof samples, 1, m_wav) != 1) {
-        m_stopRender = true;
-        break;
+  std::deque<TTimedMessage> events;
+  auto frameOf = [start](int64_t ns) {
+    return static_cast<uint64_t>(std::max<int64_t>(ns - start, 0)) * SampleRate / 1000000000;
+  };
+  bool writeFailed = false;
+  while (!writeFailed) {
+    const bool stopping = m_stopRender.load(std::memory_order_acquire);
+    const uint64_t due = frameOf(MonotonicNanoseconds());
+    {
+      std::lock_guard lock(m_eventsMutex);
+      events.insert(events.end(), m_events.begin(), m_events.end());
+      m_events.clear();
+    }
+    while (rendered < due && !writeFailed) {
+      while (!events.empty() && frameOf(events.front().time) <= rendered) {
+        Apply(events.front().message);
+        events.pop_front();
       }
-      rendered += Block;
+      uint64_t frames = std::min(Block, due - rendered);
+      if (!events.empty())
+        frames = std::min(frames, frameOf(events.front().time) - rendered);
+      fluid_synth_write_s16(m_synth, static_cast<int>(frames), samples, 0, 2, samples, 1, 2);
+      writeFailed = std::fwrite(samples, 4, frames, m_wav) != frames;
+      rendered += frames;
     }
     m_wavFrames = static_cast<uint32_t>(rendered);
+    if (stopping)
+      break;
     wake += 1000000;
     SleepUntilMonotonic(wake);
   }
@@ -140,6 +159,17 @@ void TFluidSynthDriver::Close() {
 MMRESULT TFluidSynthDriver::ShortMsg(uint32_t message) {
   if (!m_synth)
     return MMSYSERR_INVALHANDLE;
+  if (m_wav) {
+    // The renderer applies it at the frame of its arrival time.
+    std::lock_guard lock(m_eventsMutex);
+    m_events.push_back({MonotonicNanoseconds(), message});
+    return MMSYSERR_NOERROR;
+  }
+  Apply(message);
+  return MMSYSERR_NOERROR;
+}
+
+void TFluidSynthDriver::Apply(uint32_t message) {
   const int status = message & 0xFF;
   const int channel = status & 0x0F;
   const int data1 = (message >> 8) & 0x7F;
@@ -172,5 +202,4 @@ MMRESULT TFluidSynthDriver::ShortMsg(uint32_t message) {
   default:
     break; // system and running-status messages: nothing to play
   }
-  return MMSYSERR_NOERROR;
 }

@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -31,6 +33,11 @@ public:
   MMRESULT ShortMsg(uint32_t message) override;
 
 private:
+  struct TTimedMessage {
+    int64_t time; // monotonic nanoseconds
+    uint32_t message;
+  };
+  void Apply(uint32_t message);
   void RenderToWav(int64_t start);
   void FinishWav();
 
@@ -40,5 +47,7 @@ private:
   std::FILE* m_wav = nullptr;
   uint32_t m_wavFrames = 0;
   std::atomic<bool> m_stopRender{false};
+  std::mutex m_eventsMutex;
+  std::vector<TTimedMessage> m_events; // sent, not yet rendered
   std::thread m_render;
 };
