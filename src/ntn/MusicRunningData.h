@@ -11,6 +11,8 @@
 
 #include "ntn/StaffUtl.h"
 
+class TMusicStaff;
+
 // Walk modes.
 enum : int {
   WalkPlay = 0,      // playback or drawing
@@ -132,6 +134,16 @@ public:
   bool IsDecrescendo() const { return m_decrescendo; }
   void ApplyRamp(int64_t ticks);
 
+  // Where the walk driver stands: the staff being walked and the index of the item it is acting on, so
+  // that an item's acting operation can look at what follows it (a tie that nothing takes up must still
+  // end its sound). Set only while the walk's action runs; null and -1 at all other times.
+  void SetWalkPlace(TMusicStaff* staff, int index) {
+    m_walkStaff = staff;
+    m_walkIndex = index;
+  }
+  TMusicStaff* GetWalkStaff() const { return m_walkStaff; }
+  int GetWalkIndex() const { return m_walkIndex; }
+
 private:
   static constexpr int TieWords = 6;
   using TTieSet = std::array<uint16_t, TieWords>;
@@ -165,4 +177,6 @@ private:
   unsigned m_barSharps = 0;
   unsigned m_barDoubleFlats = 0;
   unsigned m_barDoubleSharps = 0;
+  TMusicStaff* m_walkStaff = nullptr;
+  int m_walkIndex = -1;
 };
