@@ -188,7 +188,6 @@ private:
   using TToolAction = std::function<void(TNotatedItem& item, int index, TMusicRunningData& running)>;
   bool WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard = {});
 
-
 private:
   bool CanInsertAt(int index) const;
   // Whether the item at the index ends a tie at the staff position.

@@ -26,15 +26,6 @@ public:
   ~TWaitCursor() { GetModelHost().EndWait(); }
 };
 
-// The pitch a note sounds with under the clef and the accidentals in force, before any transposition.
-int SoundingPitch(const TMusicNote& note, const TMusicRunningData& running) {
-  const int clef = running.GetClef();
-  const int offset = note.GetAccidental() == AccNone
-                         ? running.GetBarAccidentalOffset(StaffPositionToLetter(clef, note.GetPosition()))
-                         : AccidentalOffset(note.GetAccidental());
-  return StaffPositionToPitch(clef, running.GetClefOctave(), note.GetPosition(), offset, 0);
-}
-
 bool IsTiedEitherWay(const TMusicNote& note) { return note.HasAttribute(AttrTieIn) || note.HasAttribute(AttrTieOut); }
 
 // A chord whose members, taken from the bottom up, hold a close pair (a unison or a minor second) whose upper
@@ -47,7 +38,7 @@ bool HasTransposeConflict(TNotatedItem& item, const TMusicRunningData& running) 
     const TMusicNote* note = item.GetNote(i);
     if (!note)
       continue;
-    const int pitch = SoundingPitch(*note, running);
+    const int pitch = note->GetPitch(running);
     const bool close = i > 0 && std::abs(pitch - previousPitch) <= 1;
     if (close && (IsTiedEitherWay(*note) || previousClose))
       return true;
@@ -84,7 +75,11 @@ bool TMusicStaff::Audit() {
     return GetModelHost().AskYesNo(kAuditTitle, kLoopQuestion, true);
   };
   return WalkTool(
-      WalkAudit, [this](TNotatedItem& item, int index, TMusicRunningData& running) { item.UpdateRunningData(running, *this, index); }, guard);
+      WalkAudit,
+      [this](TNotatedItem& item, int index, TMusicRunningData& running) {
+        item.UpdateRunningData(running, *this, index);
+      },
+      guard);
 }
 
 void TMusicStaff::AuditStems() {
@@ -103,7 +98,9 @@ void TMusicStaff::AuditAccidentals(bool force) {
 void TMusicStaff::Transpose(int semitones) {
   // With every accidental written out, no pitch depends on its context while the notes move.
   AuditAccidentals(true);
-  WalkTool(WalkTranspose, [this, semitones](TNotatedItem& item, int, TMusicRunningData& running) { item.Transpose(running, semitones); });
+  WalkTool(WalkTranspose, [this, semitones](TNotatedItem& item, int, TMusicRunningData& running) {
+    item.Transpose(running, semitones);
+  });
   AuditAccidentals(false);
 }
 
