@@ -1,10 +1,12 @@
 // The full audit and its loop guard, the stem and accidental audits, transposition and its conflict search.
 #include "ntn/ItemFactory.h"
+#include "ntn/KeyData.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/QMXStream.h"
 #include "ntn/RestChord.h"
 #include "ntn/StaffUtl.h"
+#include "ntn/StaffWalk.h"
 
 #include "ScriptedHost.h"
 #include "StaffFixture.h"
@@ -20,6 +22,7 @@ namespace {
 
 // Treble clef positions: B4 on the middle line (0), E4 at 4, F4 at 3, C5 at -1, C4 at 6, D4 at 5.
 constexpr int kE4 = 4, kF4 = 3, kG4 = 2, kC4 = 6, kD4 = 5, kB4 = 0;
+constexpr uint16_t kLetterC = 1u << 2, kLetterF = 1u << 5;
 
 std::unique_ptr<TMusicNote> Plain(int position, int code = DurQuarter, int accidental = AccNone,
                                   uint16_t attributes = 0) {
@@ -62,11 +65,20 @@ TMusicNote* NoteOf(TMusicStaff& staff, int index) {
   return item && item->GetItemType() == ItemNote ? static_cast<TMusicNote*>(item) : nullptr;
 }
 
-// An item that sends the walk back to item 1 for ever, as a To Coda before its Coda would.
+// An item that sends the walk back to itself for ever, as a To Coda before its Coda would send it back,
+// counting how often it was walked.
 class TLoopBack : public TNotatedItem {
 public:
+  explicit TLoopBack(uint64_t* steps = nullptr) : m_steps(steps) {}
   int GetItemType() const override { return ItemController; }
-  int NextPlayIndex(TMusicRunningData&, TMusicStaff&, int) override { return 1; }
+  int NextPlayIndex(TMusicRunningData&, TMusicStaff&, int index) override {
+    if (m_steps)
+      ++*m_steps;
+    return index;
+  }
+
+private:
+  uint64_t* m_steps;
 };
 
 } // namespace
@@ -104,8 +116,11 @@ TEST(StaffAudit, TheLoopGuardAsksOnceAtItsCount) {
   for (bool abort : {true, false}) {
     TScriptedHost host;
     host.Answer({abort});
-    auto staff = MakeStaff(Note(0), std::make_unique<TLoopBack>());
+    uint64_t loops = 0;
+    auto staff = MakeStaff(std::make_unique<TLoopBack>(&loops));
     EXPECT_FALSE(staff->Audit()) << abort;
+    // Item 0 takes the first step; the loop takes every other one.
+    EXPECT_EQ(loops, abort ? TStaffWalk::kGuardInterval - 1 : TStaffWalk::kDefaultStepLimit - 1);
     ASSERT_EQ(host.questions.size(), 1u) << abort;
     EXPECT_EQ(host.questions[0].title, "Staff Audit");
     EXPECT_EQ(host.questions[0].text, "Possible infinite loop detected. Abort current task?");
@@ -203,4 +218,47 @@ TEST(StaffAudit, StemAuditGivesEveryGroupOneDirection) {
   EXPECT_EQ(NoteAt(*staff, 1)->GetStemSetting(), StemDown);
   EXPECT_EQ(NoteAt(*staff, 2)->GetStemSetting(), StemDown);
   EXPECT_EQ(NoteAt(*staff, 3)->GetStemSetting(), StemAuto);
+}
+
+TEST(StaffAudit, ForcedAccidentalsComeFromTheKeyAndTheBar) {
+  // G major: F is sharp; a natural written in the first bar holds until the bar line.
+  auto staff = MakeStaff(std::make_unique<TKeyData>(kLetterF, 0), Plain(kF4), Plain(kF4, DurQuarter, AccNatural),
+                         Plain(kF4), Bar(), Plain(kF4));
+  staff->AuditAccidentals(true);
+  EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccSharp);
+  EXPECT_EQ(NoteOf(*staff, 3)->GetAccidental(), AccNatural);
+  EXPECT_EQ(NoteOf(*staff, 4)->GetAccidental(), AccNatural);
+  EXPECT_EQ(NoteOf(*staff, 6)->GetAccidental(), AccSharp) << "the bar line brings the key back";
+
+  staff->AuditAccidentals(false);
+  EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccNone);
+  EXPECT_EQ(NoteOf(*staff, 3)->GetAccidental(), AccNatural);
+  EXPECT_EQ(NoteOf(*staff, 4)->GetAccidental(), AccNone);
+  EXPECT_EQ(NoteOf(*staff, 6)->GetAccidental(), AccNone);
+}
+
+TEST(StaffAudit, TheSecondSharpOfABarGoesButTheNextBarKeepsItsOwn) {
+  auto staff = MakeStaff(Plain(kF4, DurQuarter, AccSharp), Plain(kF4, DurQuarter, AccSharp), Bar(),
+                         Plain(kF4, DurQuarter, AccSharp));
+  staff->AuditAccidentals(false);
+  EXPECT_EQ(NoteOf(*staff, 1)->GetAccidental(), AccSharp);
+  EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccNone);
+  EXPECT_EQ(NoteOf(*staff, 4)->GetAccidental(), AccSharp);
+}
+
+// The key signature moves with the notes, and the notes are spelled in the new key.
+TEST(StaffAudit, TransposingMovesTheKeySignatureToo) {
+  auto staff = MakeStaff(std::make_unique<TKeyData>(0, 0), Plain(kE4), Plain(kC4), Bar(), Plain(kF4));
+  staff->Audit();
+  const std::string before = Snapshot(*staff);
+  staff->Transpose(2);
+  auto* key = static_cast<TKeyData*>(staff->GetItem(1));
+  EXPECT_EQ(key->GetSharps(), kLetterF | kLetterC) << "D major";
+  EXPECT_EQ(key->GetFlats(), 0);
+  EXPECT_EQ(NoteOf(*staff, 2)->GetPosition(), kF4);
+  EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccNone) << "F sharp is in the key";
+  EXPECT_EQ(NoteOf(*staff, 3)->GetPosition(), kD4);
+  EXPECT_EQ(NoteOf(*staff, 5)->GetPosition(), kG4);
+  staff->Transpose(-2);
+  EXPECT_EQ(Snapshot(*staff), before);
 }
