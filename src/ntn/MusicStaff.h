@@ -12,6 +12,7 @@
 
 class TNotatedItem;
 class TMusicRunningData;
+class TStaffLyrics;
 
 // How a staff joins the staff above or below it in a system; also decides its opening bar line.
 enum class TStaffStyle : int {
@@ -135,6 +136,15 @@ public:
   // The running state that the MIDI compilation walks with.
   TMusicRunningData& GetRunningData() { return *m_running; }
 
+  // Lyrics and the whole item list, for the readers of score files and clips (MusicStaff.cpp).
+  // The staff's lyrics, null when it has none.
+  TStaffLyrics* GetLyrics() const { return m_lyrics.get(); }
+  void SetLyrics(std::unique_ptr<TStaffLyrics> lyrics);
+  // Replaces the whole item list, bar lines included, with no notification and no audit. Refuses (false,
+  // the staff unchanged) a list of fewer than two items, or one whose first or last item is not a bar line.
+  // A list longer than kMaxItems is taken as it stands; the staff then has no room.
+  bool SetItems(std::vector<std::unique_ptr<TNotatedItem>> items);
+
   // Audit and staff tools (StaffAudit.cpp, StaffTools.cpp). The callers record their undo step first.
   // The full audit: every item's own audit over the whole staff, then a walk in play order that lets every
   // item take its state from the running data. Under the wait cursor; a walk that seems never to end asks
@@ -214,4 +224,5 @@ private:
   int m_pan = 64;
   // Held apart so that this header needs only the declaration.
   std::unique_ptr<TMusicRunningData> m_running;
+  std::unique_ptr<TStaffLyrics> m_lyrics;
 };
