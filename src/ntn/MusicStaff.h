@@ -13,6 +13,8 @@
 class TNotatedItem;
 class TMusicRunningData;
 class TStaffLyrics;
+class TQMXStream;
+class TMidiFileBuf;
 
 // How a staff joins the staff above or below it in a system; also decides its opening bar line.
 enum class TStaffStyle : int {
@@ -144,6 +146,23 @@ public:
   // the staff unchanged) a list of fewer than two items, or one whose first or last item is not a bar line.
   // A list longer than kMaxItems is taken as it stands; the staff then has no room.
   bool SetItems(std::vector<std::unique_ptr<TNotatedItem>> items);
+
+  // The staff record of score files (ScoreFile.cpp) and the MIDI compilation (ScoreMidi.cpp).
+  // The stream constructor: the staff record at the minor version in force, with its lyrics and items,
+  // then the full audit. Null, with the stream's error flag set, when the record cannot be read whole or
+  // its item list does not begin and end with a bar line.
+  static std::unique_ptr<TMusicStaff> Read(TQMXStream& stream);
+  // The staff record in the current minor version. Sets the stream's error flag when the item count does
+  // not fit the record's count field.
+  virtual void Write(TQMXStream& stream) const;
+  // Resets the running state and gives it the staff's channel and port.
+  void ResetRunningData(TMusicRunningData& running) const;
+  // Starts a playback walk: ResetRunningData with the staff's transposition, then at tick 0 the staff
+  // patch (not for a muted staff), the volume and the pan (each only when it is 0 or more).
+  void StartMidi(TMidiFileBuf& buffer, TMusicRunningData& running) const;
+  // Walks the whole staff in play order; an item emits its events only when its type code is in the list
+  // (mode 0 or more) or only when it is not (mode below 0). Stops early when the buffer overflows.
+  void EmitMidiFiltered(TMidiFileBuf& buffer, TMusicRunningData& running, int mode, const std::vector<int>& types);
 
   // Audit and staff tools (StaffAudit.cpp, StaffTools.cpp). The callers record their undo step first.
   // The full audit: every item's own audit over the whole staff, then a walk in play order that lets every
