@@ -6,6 +6,7 @@
 #include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
 #include "ntn/FlowDirection.h"
+#include "ntn/Lyrics.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
 #include "ntn/RestChord.h"
@@ -644,4 +645,16 @@ void TMusicStaff::WalkTo(int index, TMusicRunningData& running, const std::funct
 void TMusicStaff::WalkTo(int index, const std::function<void(int)>& visit) const {
   TMusicRunningData running;
   WalkTo(index, running, visit);
+}
+
+void TMusicStaff::SetLyrics(std::unique_ptr<TStaffLyrics> lyrics) { m_lyrics = std::move(lyrics); }
+
+bool TMusicStaff::SetItems(std::vector<std::unique_ptr<TNotatedItem>> items) {
+  auto isBarLine = [](const std::unique_ptr<TNotatedItem>& item) { return item && item->GetItemType() == ItemBarLine; };
+  if (items.size() < 2 || !isBarLine(items.front()) || !isBarLine(items.back()))
+    return false;
+  if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
+    return false;
+  m_items = std::move(items);
+  return true;
 }
