@@ -59,24 +59,6 @@ void RefreshItem(TSongNote& item) {
     part->Refresh();
 }
 
-// The stem direction in force: a fixed setting, or up on and below the middle line and down above it.
-int StemDirectionOf(const TSongNote& note) {
-  switch (note.GetStemSetting()) {
-  case StemUp:
-    return 1;
-  case StemDown:
-    return -1;
-  default:
-    return note.GetPosition() >= 0 ? 1 : -1;
-  }
-}
-
-// Notes whose stem their context decides: chord and rest-chord members, two-voice chords and group members.
-bool IsStemFixedByContext(const TSongNote& note) {
-  return note.HasAttribute(AttrChordMember) || note.HasAttribute(AttrRestChordMember) || note.HasSplitStems() ||
-         note.HasMixedDurations() || note.GetBeamState() != GroupNone || note.GetTripletState() != GroupNone;
-}
-
 void SetStemOf(TSongNote& note, int direction) {
   note.SetStemDirection(direction);
   RefreshItem(note);
@@ -542,7 +524,8 @@ bool TStaffRange::SetStem(int setting) {
     TSongNote* note = AsSongNote(m_staff->GetItem(i));
     if (!note)
       continue;
-    if (setting == StemAuto && IsStemFixedByContext(*note))
+    // Automatic goes only where the context does not decide the stem.
+    if (setting == StemAuto && note->HasGroupOrMarks())
       continue;
     note->SetStemSetting(setting);
     RefreshItem(*note);
@@ -608,7 +591,7 @@ int TStaffRange::GetExtremePosition(int direction) const {
     const bool accent = voice->HasAttribute(AttrAccent);
     const bool mark = voice->HasAttribute(AttrStaccato) || voice->HasAttribute(AttrTenuto);
     int reach = 0;
-    if (StemDirectionOf(*voice) == (upward ? 1 : -1)) {
+    if (voice->GetStemDirection() == (upward ? 1 : -1)) {
       reach = voice->GetDurationCode() == DurWhole ? 2 : 8;
       if (static_cast<const TSongNote*>(item)->GetTripletState() != GroupNone)
         reach += 2;
