@@ -335,11 +335,11 @@ bool TMusicNote::IsTieTakenUp(const TMusicRunningData& running) const {
     return false; // nowhere to look: the note ends by itself rather than sound on
   TSimpleNtnIdx cursor(staff);
   cursor.SetIndex(index);
-  const TMusicNote* next = cursor.MoveToNoteAt(m_position, 1);
+  const TMusicNote* next = cursor.SeekNoteAt(m_position, 1);
   if (!next || !next->HasAttribute(AttrTieIn))
     return false;
-  // The pitch the next note will have when the walk gets there: the items between may change the bar's
-  // accidentals.
+  // The pitch the next note will have when the walk gets there: the items between may change the clef,
+  // the key or the bar's accidentals.
   TMusicRunningData ahead = running;
   ahead.SetWalkPlace(nullptr, -1);
   for (int i = index; i < cursor.GetIndex(); ++i)
@@ -348,6 +348,7 @@ bool TMusicNote::IsTieTakenUp(const TMusicRunningData& running) const {
 }
 
 void TMusicNote::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
+  const int pitch = GetPitch(running);
   int velocity = running.GetVelocity();
   if (HasAttribute(AttrAccent))
     velocity = velocity * 7 / 5;
@@ -355,11 +356,21 @@ void TMusicNote::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
 
   TMidiMessage event;
   event.tick = EventTick(running.GetTime());
-  event.message.Init(MidiNoteOn, running.GetPort(), running.GetChannel(), GetPitch(running), velocity);
-  if (!HasAttribute(AttrTieIn))
+  event.message.Init(MidiNoteOn, running.GetPort(), running.GetChannel(), pitch, velocity);
+
+  // A tie sounding on at this position goes on through this note only when the note takes it up at the
+  // same pitch; any other note there ends it first (play order can leave a tie behind, at a repeat).
+  const int held = running.TakeHeldTie(m_position);
+  const bool continues = held == pitch && HasAttribute(AttrTieIn);
+  if (held >= 0 && !continues) {
+    TMidiMessage end = event;
+    end.message.SetData(held, 0);
+    buffer.AddEvent(end);
+  }
+  if (!continues)
     buffer.AddEvent(event);
-  // The last note of a tie chain ends the sound; a tie that nothing takes up ends it here.
-  if (HasAttribute(AttrTieOut) && IsTieTakenUp(running))
+  // The last note of a tie chain ends the sound; a tie that nothing takes up ends here.
+  if (HasAttribute(AttrTieOut) && IsTieTakenUp(running) && running.HoldTie(m_position, pitch))
     return;
   event.tick = EventTick(running.GetTime() + GetSoundingLength(running.GetPerformanceStyle()));
   event.message.SetData2(0); // a note-on at velocity 0 ends the note

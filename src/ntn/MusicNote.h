@@ -70,7 +70,9 @@ public:
   // Records the written accidental for the note's letter and the note's ties, then takes its time.
   void AdvanceTime(TMusicRunningData& running) override;
   // A note-on at the running time and a note-off after the sounding length; a tie chain sounds once, from
-  // the first note's note-on to the last one's note-off.
+  // the first note's note-on to the last one's note-off. A tie that the next note at the position does not
+  // take up (no tie in, another pitch, the end of the staff) ends like an untied note, and the next note
+  // then sounds by itself, so no note sounds on until playback stops.
   void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
   // With force, a note without a written accidental gets the one in force; without, a written accidental
   // equal to the one in force is taken out.

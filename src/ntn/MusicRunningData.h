@@ -81,6 +81,13 @@ public:
   // Takes the position out of both sets.
   void ClearTiePending(int position);
 
+  // Ties sounding on in playback: the pitch held at a staff position, so that the note taking the tie up
+  // lets it sound on and any other note arriving there ends it. False (nothing held) for a position
+  // outside -48..47 or a pitch outside 0..127.
+  bool HoldTie(int position, int pitch);
+  // The pitch held at the position, which is then no longer held; -1 when none.
+  int TakeHeldTie(int position);
+
   // Slurs: direction 1 is below the notes, 0 above.
   void OpenSlur(int direction);
   void CloseSlur();
@@ -152,6 +159,8 @@ private:
   using TTieSet = std::array<uint16_t, TieWords>;
 
   std::array<TTieSet, 2> m_ties{};
+  static constexpr int TiePositions = HighestTiePosition - LowestTiePosition + 1;
+  std::array<int8_t, TiePositions> m_heldTies; // -1: nothing held
   int64_t m_time = 0;
   int m_channel = 0;
   int m_port = 0;
