@@ -12,6 +12,7 @@
 #include "ntn/NotatedItem.h"
 #include "ntn/RestNote.h"
 #include "ntn/SongNote.h"
+#include "ntn/StaffRange.h"
 #include "ntn/StaffUtl.h"
 #include "ntn/SustainPedal.h"
 #include "ntn/TimeSignatureData.h"
@@ -33,6 +34,14 @@ std::vector<int> WrittenPieces(int64_t ticks) {
 }
 
 int CountPieces(int64_t ticks) { return static_cast<int>(WrittenPieces(ticks).size()); }
+
+// A note that automatic beaming takes: it has a pitch and a flag, and is in no triplet and no beam yet.
+bool IsBeamable(TNotatedItem& item) {
+  if (!item.HasPitch())
+    return false;
+  auto& note = static_cast<TMusicNote&>(item);
+  return note.GetFlagCount() > 0 && note.GetTripletState() == GroupNone && note.GetBeamState() == GroupNone;
+}
 
 // Whether the staff's split can make tied continuations of the item: notes, rests and chords with members.
 bool CanBeContinued(TNotatedItem& item) {
@@ -412,4 +421,53 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
     time += length;
     index += headPieces + tailPieces;
   }
+}
+
+void TMusicStaff::AutoBeam(bool compound) {
+  int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, compound));
+  int64_t time = 0;
+  int64_t nextBeat = beatTicks;
+  int groupStart = 0;
+  for (int index = 0; index < GetLastIndex(); ++index) {
+    TNotatedItem* item = GetItem(index);
+    const int type = item->GetItemType();
+    if (type == ItemTimeSignature)
+      beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), compound));
+    if (type == ItemBarLine || type == ItemTimeSignature) {
+      groupStart = index;
+      nextBeat = time + beatTicks;
+    }
+    time += item->GetDuration();
+    if (time < nextBeat)
+      continue;
+    while (nextBeat <= time)
+      nextBeat += beatTicks;
+    // Every run of two or more beamable items inside the beat; a run the range refuses stays as it is.
+    for (int last = index; last >= groupStart;) {
+      if (!IsBeamable(*GetItem(last))) {
+        --last;
+        continue;
+      }
+      int first = last;
+      while (first > groupStart && IsBeamable(*GetItem(first - 1)))
+        --first;
+      if (first < last)
+        TStaffRange(this, first, last).Group(GroupBeam);
+      last = first - 1;
+    }
+    groupStart = index + 1;
+  }
+}
+
+void TMusicStaff::PolishWholeRestBars() {
+  for (int index = 0; index < GetLastIndex();) {
+    TStaffRange bar(this, index, index);
+    bar.SetToBar(index);
+    bar.MakeBarRest();
+    const int next = FindBar(bar.GetFirst(), 1);
+    if (next <= index)
+      break;
+    index = next;
+  }
+  Audit();
 }

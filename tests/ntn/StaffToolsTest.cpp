@@ -52,7 +52,7 @@ std::unique_ptr<TChordData> Chord(std::initializer_list<int> positions, std::ini
 }
 
 // One word per item: bar lines by style, time signatures as numbers, notes by value ("w h q e s t x") with a
-// dot, triplet mark "3" and tie "~"; rests with "r" before, chords with "c".
+// dot, triplet mark "3", tie "~" and beam marks "[", "=", "]"; rests with "r" before, chords with "c".
 std::string Describe(TMusicStaff& staff) {
   static const char* const kBars[] = {"|", "||.", "|:section", "||", "|:", ":|", "|:master", ":|master"};
   std::string out;
@@ -88,6 +88,9 @@ std::string Describe(TMusicStaff& staff) {
       out += '3';
     if (IsTied(item))
       out += '~';
+    out += " [=]"[note->GetBeamState()];
+    if (out.back() == ' ')
+      out.pop_back();
   }
   return out;
 }
@@ -272,5 +275,76 @@ TEST(StaffTools, EmphasizedBeatsLengthenNotesIntoRestsAndSplitAtBeats) {
   for (TCase& c : cases) {
     c.staff->EmphasizeBeats(true, c.longestStretch);
     EXPECT_EQ(Describe(*c.staff), c.expected) << c.name;
+  }
+}
+
+TEST(StaffTools, AutomaticBeamsStayInsideTheBeat) {
+  auto eighths = [](int count) {
+    auto staff = MakeStaff();
+    for (int i = 0; i < count; ++i)
+      Append(*staff, Note(i % 3, DurEighth));
+    return staff;
+  };
+  struct TCase {
+    const char* name;
+    std::unique_ptr<TMusicStaff> staff;
+    bool compound;
+    const char* expected;
+  };
+  TCase cases[] = {
+      {"4/4: pairs", eighths(8), true, "| e[ e] e[ e] e[ e] e[ e] ||"},
+      {"3/4: pairs",
+       MakeStaff(TimeSig(3, 2), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth),
+                 Note(0, DurEighth), Note(0, DurEighth)),
+       true, "| 3/4 e[ e] e[ e] e[ e] ||"},
+      {"6/8 compound: threes",
+       MakeStaff(TimeSig(6, 3), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth),
+                 Note(0, DurEighth), Note(0, DurEighth)),
+       true, "| 6/8 e[ e= e] e[ e= e] ||"},
+      {"6/8 simple: every eighth is a beat", MakeStaff(TimeSig(6, 3), Note(0, DurEighth), Note(0, DurEighth)), false,
+       "| 6/8 e e ||"},
+      {"a rest breaks the run",
+       MakeStaff(Note(0, DurEighth), Rest(DurEighth), Note(0, DurEighth), Note(0, DurSixteenth), Note(0, DurSixteenth)),
+       true, "| e re e[ s= s] ||"},
+      {"a quarter and a bar line break runs",
+       MakeStaff(Note(0, DurSixteenth), Note(0, DurSixteenth), Note(0), Note(0, DurEighth), Bar(), Note(0, DurEighth),
+                 Note(0, DurEighth)),
+       true, "| s[ s] q e | e[ e] ||"},
+  };
+  for (TCase& c : cases) {
+    c.staff->AutoBeam(c.compound);
+    EXPECT_EQ(Describe(*c.staff), c.expected) << c.name;
+  }
+}
+
+// Notes already beamed or in a triplet are left as they are, and a second run changes nothing.
+TEST(StaffTools, AutomaticBeamingKeepsExistingGroups) {
+  auto triplet = [](int state) {
+    auto note = std::make_unique<TMusicNote>(0, DurEighth);
+    note->SetTripletState(state);
+    return note;
+  };
+  auto staff = MakeStaff(Grouped(GroupBeam, GroupFirst), Grouped(GroupBeam, GroupLast), triplet(GroupFirst),
+                         triplet(GroupMiddle), triplet(GroupLast), Note(0, DurEighth), Note(0, DurEighth));
+  staff->AutoBeam(true);
+  const std::string once = Describe(*staff);
+  EXPECT_EQ(once, "| e[ e] e3 e3 e3 e[ e] ||");
+  staff->AutoBeam(true);
+  EXPECT_EQ(Describe(*staff), once);
+}
+
+TEST(StaffTools, BarsOfRestsAloneBecomeWholeBarRests) {
+  // Rests of the item kind itself, which last their bar once they fill it.
+  auto rest = [](int code) { return std::make_unique<TRestNote>(code); };
+  auto staff =
+      MakeStaff(TimeSig(3, 2), rest(DurHalf), rest(DurQuarter), Bar(), rest(DurQuarter), Note(0, DurHalf), Bar(),
+                rest(DurQuarter), std::make_unique<TTempoData>(), rest(DurHalf), Bar(), DottedRest(DurHalf));
+  staff->PolishWholeRestBars();
+  EXPECT_EQ(Describe(*staff), "| 3/4 rw | rq h | rq type6 rh | rw ||");
+  for (int index : {2, 11}) {
+    TRestNote* rest = staff->GetItem(index)->GetRest();
+    ASSERT_NE(rest, nullptr) << index;
+    EXPECT_TRUE(rest->IsWholeBar()) << index;
+    EXPECT_EQ(rest->GetDuration(), 576) << "a bar of 3/4 at " << index;
   }
 }
