@@ -348,3 +348,13 @@ TEST(StaffTools, BarsOfRestsAloneBecomeWholeBarRests) {
     EXPECT_EQ(rest->GetDuration(), 576) << "a bar of 3/4 at " << index;
   }
 }
+
+// On a full staff the notes that would need more pieces are left as they stand.
+TEST(StaffTools, EmphasizedBeatsNeedRoomForTheirPieces) {
+  auto staff = MakeStaff(Note(0, DurEighth));
+  FillUpTo(*staff, TMusicStaff::kMaxItems);
+  const std::string before = Records(*staff);
+  staff->EmphasizeBeats(false, 768);
+  EXPECT_EQ(Records(*staff), before) << "every quarter off the beat would need a second piece";
+  EXPECT_EQ(staff->GetItemCount(), TMusicStaff::kMaxItems);
+}
