@@ -22,6 +22,17 @@ public:
   int GetItemType() const override { return ItemBarLine; }
   void Write(TQMXStream& stream) const override;
 
+  // Bar counting: a bar line with no note-like item between it and the bar line before is not counted;
+  // with no note-like item before it at all, only item 0 is.
+  void Audit(TMusicStaff& staff, int index) override;
+  // Starts a bar (the bar accidentals from the key) and counts the repeat passes of its style.
+  void AdvanceTime(TMusicRunningData& running) override;
+  // Repeat closes jump back while passes remain; the pass is compared before this bar line counts it.
+  int NextPlayIndex(TMusicRunningData& running, TMusicStaff& staff, int index) override;
+  int GetPosition() const override { return 0; }
+  int GetTopPosition() const override { return -4; }
+  int GetBottomPosition() const override { return 4; }
+
   int GetStyle() const { return m_style; }
   // How often a local repeat is played (1 = once).
   int GetRepeatCount() const { return m_repeatCount; }

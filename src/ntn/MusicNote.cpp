@@ -1,6 +1,56 @@
 #include "ntn/MusicNote.h"
 
+#include "ntn/MidiFileBuf.h"
+#include "ntn/MusicRunningData.h"
+#include "ntn/MusicStaff.h"
+#include "ntn/NtnIdx.h"
 #include "ntn/QMXStream.h"
+#include "ntn/StaffUtl.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+constexpr int kLowestTransposedPitch = 1;
+constexpr int kHighestTransposedPitch = 126;
+constexpr int kMaxVelocity = 127;
+
+// Accidentals from lowest to highest, the ladder a respelling climbs or descends.
+constexpr int kAccidentalLadder[] = {AccDoubleFlat, AccFlat, AccNatural, AccSharp, AccDoubleSharp};
+
+enum : int { LetterB = 1, LetterC = 2, LetterE = 4, LetterF = 5 };
+
+// How a note's sounding length is cut short.
+enum class TShortening { None, Detached, Staccato, SlurredStaccato };
+
+int Shorten(int length, TShortening kind) {
+  switch (kind) {
+  case TShortening::Detached:
+    return length < 192 ? length - 2 : length < 384 ? length - 32 : length - 48;
+  case TShortening::Staccato:
+    return length >= 192 ? length / 4 : length < 96 ? 2 * length / 3 : length / 3;
+  case TShortening::SlurredStaccato:
+    return length < 192 ? 5 * length / 7 : 5 * length / 8;
+  case TShortening::None:
+    break;
+  }
+  return length;
+}
+
+int32_t EventTick(int64_t ticks) { return static_cast<int32_t>(std::clamp<int64_t>(ticks, 0, INT32_MAX)); }
+
+bool HoldsNote(TNotatedItem* item, const TMusicNote* note) {
+  if (!item)
+    return false;
+  for (int i = 0; i < item->GetNoteCount(); ++i)
+    if (item->GetNote(i) == note)
+      return true;
+  return false;
+}
+
+} // namespace
 
 TMusicNote::TMusicNote(int position, int durationCode, uint16_t attributes, int accidental)
     : TSongNote(durationCode, attributes), m_position(static_cast<int8_t>(position)), m_accidental(accidental),
@@ -68,4 +118,261 @@ int TMusicNote::GetFlagCount() const {
 
 bool TMusicNote::DrawsOwnStem() const {
   return !HasAttribute(AttrChordMember) && GetBeamState() == GroupNone && GetDurationCode() != DurWhole;
+}
+
+TMusicNote* TMusicNote::GetOtherVoiceEnd() { return this; }
+
+void TMusicNote::RestoreFields(const TMusicNote& saved) {
+  CopySongFields(saved);
+  m_position = saved.m_position;
+  m_accidental = saved.m_accidental;
+  m_tieDirection = saved.m_tieDirection;
+  m_headOffset = saved.m_headOffset;
+}
+
+int TMusicNote::GetHeadGlyph() const {
+  switch (GetDurationCode()) {
+  case DurWhole:
+    return GlyphWholeHead;
+  case DurHalf:
+    return GlyphHalfHead;
+  default:
+    return GlyphFilledHead;
+  }
+}
+
+int TMusicNote::GetAccidentalGlyph() const {
+  if (HasAttribute(AttrTieIn))
+    return GlyphNone;
+  switch (m_accidental) {
+  case AccSharp:
+    return GlyphSharp;
+  case AccFlat:
+    return GlyphFlat;
+  case AccNatural:
+    return GlyphNatural;
+  case AccDoubleSharp:
+    return GlyphDoubleSharp;
+  case AccDoubleFlat:
+    return GlyphDoubleFlat;
+  default:
+    return GlyphNone;
+  }
+}
+
+bool TMusicNote::NeedsLedgerLines() const {
+  return !HasAttribute(AttrChordMember) && (m_position < -5 || m_position > 5);
+}
+
+// --- Ties
+
+void TMusicNote::OnInsert(TMusicStaff& staff, int index) {
+  const int position = m_position;
+  ClearAttribute(AttrTieIn);
+  TSimpleNtnIdx cursor(&staff);
+  cursor.SetIndex(index);
+  if (TMusicNote* before = cursor.MoveToNoteAt(position, -1); before && before->HasAttribute(AttrTieOut)) {
+    SetAttribute(AttrTieIn);
+    SetTieDirection(before->GetTieDirection());
+  }
+  cursor.SetIndex(index);
+  if (TMusicNote* after = cursor.MoveToNoteAt(position, 1)) {
+    after->ClearAttribute(AttrTieIn);
+    if (HasAttribute(AttrTieOut)) {
+      after->SetAttribute(AttrTieIn);
+      after->SetTieDirection(GetTieDirection());
+    }
+  }
+}
+
+void TMusicNote::OnRemove(TMusicStaff& staff, int index) {
+  if (!HasAttribute(AttrTieIn) && !HasAttribute(AttrTieOut))
+    return;
+  TSimpleNtnIdx cursor(&staff);
+  cursor.SetIndex(index);
+  TMusicNote* after = cursor.MoveToNoteAt(m_position, 1);
+  if (!after)
+    return;
+  after->ClearAttribute(AttrTieIn);
+  if (HasAttribute(AttrTieIn)) {
+    after->SetAttribute(AttrTieIn);
+    after->SetTieDirection(GetTieDirection());
+  }
+}
+
+void TMusicNote::Audit(TMusicStaff& staff, int index) {
+  TSongNote::Audit(staff, index);
+  if (!HasAttribute(AttrTieOut) || HasAttribute(AttrTieIn))
+    return;
+  // d = +1 puts the tie above the head, -1 below it.
+  int d;
+  switch (GetStemSetting()) {
+  case StemUp:
+    d = HasAttribute(AttrChordMember) ? 1 : -1;
+    break;
+  case StemDown:
+    d = 1;
+    break;
+  default:
+    d = m_position < 0 ? 1 : -1;
+    break;
+  }
+  SetTieDirection(d > 0 ? 0 : 1);
+}
+
+void TMusicNote::UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) {
+  ClearAttribute(AttrTieIn);
+  if (running.IsTiePending(TieSetUpward, m_position)) {
+    SetAttribute(AttrTieIn);
+    SetTieDirection(0);
+  } else if (running.IsTiePending(TieSetDownward, m_position)) {
+    SetAttribute(AttrTieIn);
+    SetTieDirection(1);
+  }
+  if (!HasAttribute(AttrChordMember))
+    TSongNote::UpdateRunningData(running, staff, index);
+}
+
+void TMusicNote::AdvanceTime(TMusicRunningData& running) {
+  if (m_accidental != AccNone)
+    running.SetBarAccidental(GetLetter(running), m_accidental);
+  if (HasAttribute(AttrTieIn))
+    running.ClearTiePending(m_position);
+  if (HasAttribute(AttrTieOut))
+    running.SetTiePending(m_tieDirection ? TieSetDownward : TieSetUpward, m_position);
+  TSongNote::AdvanceTime(running);
+}
+
+// --- Pitch
+
+int TMusicNote::GetLetter(const TMusicRunningData& running) const {
+  return StaffPositionToLetter(running.GetClef(), m_position);
+}
+
+int TMusicNote::GetOctave(const TMusicRunningData& running) const {
+  return StaffPositionToOctave(running.GetClef(), running.GetClefOctave(), m_position);
+}
+
+int TMusicNote::GetAccidentalOffset(const TMusicRunningData& running) const {
+  return m_accidental == AccNone ? running.GetBarAccidentalOffset(GetLetter(running)) : AccidentalOffset(m_accidental);
+}
+
+int TMusicNote::GetPitch(const TMusicRunningData& running) const {
+  // Kept within the MIDI range, so every pitch is a valid data byte.
+  return StaffPositionToPitch(running.GetClef(), running.GetClefOctave(), m_position, GetAccidentalOffset(running),
+                              running.GetTransposition());
+}
+
+void TMusicNote::NormalizeAccidental(TMusicRunningData& running, bool force) {
+  const int inForce = running.GetBarAccidental(GetLetter(running));
+  if (force) {
+    if (m_accidental == AccNone)
+      m_accidental = inForce;
+  } else if (m_accidental == inForce) {
+    m_accidental = AccNone;
+  }
+}
+
+void TMusicNote::Transpose(TMusicRunningData& running, int semitones) {
+  const int pitch = static_cast<int>(
+      std::clamp<int64_t>(int64_t(semitones) + GetPitch(running), kLowestTransposedPitch, kHighestTransposedPitch));
+  int position = 0;
+  int accidental = AccNone;
+  PitchToStaffPosition(running.GetClef(), running.GetKey(), pitch, position, accidental);
+  if (running.GetClefOctave() == OctaveUp)
+    position += 7;
+  else if (running.GetClefOctave() == OctaveDown)
+    position -= 7;
+  m_accidental = accidental;
+  SetPosition(position);
+}
+
+bool TMusicNote::Respell(const TMusicRunningData& running, int direction) {
+  if (direction == 0)
+    return false;
+  const auto* rung = std::find(std::begin(kAccidentalLadder), std::end(kAccidentalLadder), m_accidental);
+  if (rung == std::end(kAccidentalLadder))
+    return false;
+  // The letter above B and E lies a semitone up, the one below C and F a semitone down; other neighbours
+  // lie a whole tone away.
+  const int letter = GetLetter(running);
+  int step;
+  if (direction > 0)
+    step = (letter == LetterB || letter == LetterE) ? -1 : -2;
+  else
+    step = (letter == LetterC || letter == LetterF) ? 1 : 2;
+  const auto to = (rung - std::begin(kAccidentalLadder)) + step;
+  const int position = m_position + (direction > 0 ? -1 : 1);
+  if (to < 0 || to >= static_cast<int>(std::size(kAccidentalLadder)) || position < INT8_MIN || position > INT8_MAX)
+    return false;
+  m_accidental = kAccidentalLadder[to];
+  m_position = static_cast<int8_t>(position);
+  return true;
+}
+
+// --- MIDI
+
+int TMusicNote::GetSoundingLength(int performanceStyle) const {
+  TShortening kind = TShortening::None;
+  if (HasAttribute(AttrSlurOut)) {
+    if (HasAttribute(AttrStaccato))
+      kind = TShortening::SlurredStaccato;
+  } else if (HasAttribute(AttrStaccato)) {
+    kind = TShortening::Staccato;
+  } else if (!HasAttribute(AttrTenuto)) {
+    if (performanceStyle == StyleStaccato)
+      kind = TShortening::Staccato;
+    else if (performanceStyle != StyleLegato)
+      kind = TShortening::Detached;
+  }
+  return Shorten(GetDuration(), kind);
+}
+
+bool TMusicNote::IsTieTakenUp(const TMusicRunningData& running) const {
+  TMusicStaff* staff = running.GetWalkStaff();
+  const int index = running.GetWalkIndex();
+  if (!staff || !HoldsNote(staff->GetItem(index), this))
+    return false; // nowhere to look: the note ends by itself rather than sound on
+  TSimpleNtnIdx cursor(staff);
+  cursor.SetIndex(index);
+  const TMusicNote* next = cursor.SeekNoteAt(m_position, 1);
+  if (!next || !next->HasAttribute(AttrTieIn))
+    return false;
+  // The pitch the next note will have when the walk gets there: the items between may change the clef,
+  // the key or the bar's accidentals.
+  TMusicRunningData ahead = running;
+  ahead.SetWalkPlace(nullptr, -1);
+  for (int i = index; i < cursor.GetIndex(); ++i)
+    staff->GetItem(i)->AdvanceTime(ahead);
+  return next->GetPitch(ahead) == GetPitch(running);
+}
+
+void TMusicNote::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
+  const int pitch = GetPitch(running);
+  int velocity = running.GetVelocity();
+  if (HasAttribute(AttrAccent))
+    velocity = velocity * 7 / 5;
+  velocity = std::clamp(velocity, 1, kMaxVelocity);
+
+  TMidiMessage event;
+  event.tick = EventTick(running.GetTime());
+  event.message.Init(MidiNoteOn, running.GetPort(), running.GetChannel(), pitch, velocity);
+
+  // A tie sounding on at this position goes on through this note only when the note takes it up at the
+  // same pitch; any other note there ends it first (play order can leave a tie behind, at a repeat).
+  const int held = running.TakeHeldTie(m_position);
+  const bool continues = held == pitch && HasAttribute(AttrTieIn);
+  if (held >= 0 && !continues) {
+    TMidiMessage end = event;
+    end.message.SetData(held, 0);
+    buffer.AddEvent(end);
+  }
+  if (!continues)
+    buffer.AddEvent(event);
+  // The last note of a tie chain ends the sound; a tie that nothing takes up ends here.
+  if (HasAttribute(AttrTieOut) && IsTieTakenUp(running) && running.HoldTie(m_position, pitch))
+    return;
+  event.tick = EventTick(running.GetTime() + GetSoundingLength(running.GetPerformanceStyle()));
+  event.message.SetData2(0); // a note-on at velocity 0 ends the note
+  buffer.AddEvent(event);
 }

@@ -14,6 +14,22 @@ enum TAccidental : int {
   AccNone = 5
 };
 
+// Entries of the music font's glyph table that notes draw with.
+enum TNoteGlyph : int {
+  GlyphNone = -1,
+  GlyphWholeHead = 4,
+  GlyphHalfHead = 5,
+  GlyphFilledHead = 6,
+  GlyphFlat = 7,
+  GlyphSharp = 8,
+  GlyphNatural = 9,
+  GlyphDoubleSharp = 33,
+  GlyphDoubleFlat = 34,
+};
+
+// Performance styles whose words change how long notes sound.
+enum : int { StyleLegato = 7, StyleStaccato = 18 };
+
 class TMusicNote : public TSongNote {
 public:
   // The tie direction starts below the head (1) for positions 0 and more, above (0) for negative ones.
@@ -42,6 +58,43 @@ public:
   // 0 when tie in is set or no accidental is written, 2 for a double flat, else 1.
   int GetAccidentalColumns() const override;
 
+  // Tie pairing with the notes at the same position before and after the index (a clef, key or time
+  // signature, special ending, flow direction or section bar line stops the search).
+  void OnInsert(TMusicStaff& staff, int index) override;
+  // Closes the tie chain over the gap the note leaves.
+  void OnRemove(TMusicStaff& staff, int index) override;
+  // The slur step, then the tie direction of a tie start: away from the stem.
+  void Audit(TMusicStaff& staff, int index) override;
+  // Tie in from the walk's pending ties, then (unless a chord member) the slur step.
+  void UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) override;
+  // Records the written accidental for the note's letter and the note's ties, then takes its time.
+  void AdvanceTime(TMusicRunningData& running) override;
+  // A note-on at the running time and a note-off after the sounding length; a tie chain sounds once, from
+  // the first note's note-on to the last one's note-off. A tie that the next note at the position does not
+  // take up (no tie in, another pitch, the end of the staff) ends like an untied note, and the next note
+  // then sounds by itself, so no note sounds on until playback stops.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
+  // With force, a note without a written accidental gets the one in force; without, a written accidental
+  // equal to the one in force is taken out.
+  void NormalizeAccidental(TMusicRunningData& running, bool force) override;
+  // Moves the note by semitones (the result kept within 1..126) and spells it under the clef and key.
+  void Transpose(TMusicRunningData& running, int semitones) override;
+
+  // Letter (A 0 .. G 6), octave and MIDI pitch of the note under the clef, key and bar in force.
+  int GetLetter(const TMusicRunningData& running) const;
+  int GetOctave(const TMusicRunningData& running) const;
+  int GetPitch(const TMusicRunningData& running) const;
+  // Spells the same pitch on the next letter up (+1) or down (-1); false, changing nothing, when no
+  // accidental reaches it.
+  bool Respell(const TMusicRunningData& running, int direction);
+  // How long the note sounds under a performance style: its duration shortened by its articulation.
+  int GetSoundingLength(int performanceStyle) const;
+
+  int GetHeadGlyph() const;
+  // GlyphNone without a written accidental or with tie in.
+  int GetAccidentalGlyph() const;
+  bool NeedsLedgerLines() const;
+
   int GetAccidental() const { return m_accidental; }
   void SetAccidental(int accidental) { m_accidental = accidental; }
   // 1: ties from this note are drawn below the head, 0: above.
@@ -62,6 +115,22 @@ public:
   virtual int GetFlagCount() const;
   // False for chord members, beamed notes and whole notes.
   virtual bool DrawsOwnStem() const;
+  // The end note of the voice that does not follow the item's stem: a single note is its own.
+  virtual TMusicNote* GetOtherVoiceEnd();
+
+  // Puts back every field of a copy taken before an edit that was refused.
+  void RestoreFields(const TMusicNote& saved);
+
+protected:
+  // The position field itself, which a chord keeps apart from the extent it answers.
+  int GetOwnPosition() const { return m_position; }
+
+private:
+  // Whether the note after this one at its position takes the tie and sounds the same pitch, so the
+  // sound goes on; looked up from where the walk stands.
+  bool IsTieTakenUp(const TMusicRunningData& running) const;
+  // The semitone offset of the written accidental, or of the one in force when none is written.
+  int GetAccidentalOffset(const TMusicRunningData& running) const;
 
 private:
   int8_t m_position = 0;

@@ -32,6 +32,7 @@ void TMusicRunningData::Reset() {
   m_performanceStyle = 0;
   m_repeatOnce = false;
   m_jumped = false;
+  m_codaTaken = false;
   m_slurOpen = false;
   m_slurBelow = false;
   ClearRamp();
@@ -46,6 +47,22 @@ void TMusicRunningData::Reset() {
   m_beats = 4;
   m_beatCode = DurQuarter;
   m_ties = {};
+  m_heldTies.fill(-1);
+}
+
+bool TMusicRunningData::HoldTie(int position, int pitch) {
+  if (position < LowestTiePosition || position > HighestTiePosition || pitch < 0 || pitch > 127)
+    return false;
+  m_heldTies[position - LowestTiePosition] = static_cast<int8_t>(pitch);
+  return true;
+}
+
+int TMusicRunningData::TakeHeldTie(int position) {
+  if (position < LowestTiePosition || position > HighestTiePosition)
+    return -1;
+  const int pitch = m_heldTies[position - LowestTiePosition];
+  m_heldTies[position - LowestTiePosition] = -1;
+  return pitch;
 }
 
 void TMusicRunningData::AddTime(int64_t ticks) {

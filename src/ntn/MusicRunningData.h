@@ -11,6 +11,8 @@
 
 #include "ntn/StaffUtl.h"
 
+class TMusicStaff;
+
 // Walk modes.
 enum : int {
   WalkPlay = 0,      // playback or drawing
@@ -79,6 +81,13 @@ public:
   // Takes the position out of both sets.
   void ClearTiePending(int position);
 
+  // Ties sounding on in playback: the pitch held at a staff position, so that the note taking the tie up
+  // lets it sound on and any other note arriving there ends it. False (nothing held) for a position
+  // outside -48..47 or a pitch outside 0..127.
+  bool HoldTie(int position, int pitch);
+  // The pitch held at the position, which is then no longer held; -1 when none.
+  int TakeHeldTie(int position);
+
   // Slurs: direction 1 is below the notes, 0 above.
   void OpenSlur(int direction);
   void CloseSlur();
@@ -124,6 +133,9 @@ public:
   // Sets both the repeat-once and the jump-taken flags.
   void SetJumped();
   bool HasJumped() const { return m_jumped; }
+  // The jump from To Coda to the coda, taken at most once per walk like the D.C. and D.S. jumps.
+  void SetCodaTaken() { m_codaTaken = true; }
+  bool HasTakenCoda() const { return m_codaTaken; }
 
   // Dynamics: a velocity ramp from start to end over a length in ticks, applied as time passes.
   void SetRamp(int startVelocity, int endVelocity, int64_t length);
@@ -132,11 +144,23 @@ public:
   bool IsDecrescendo() const { return m_decrescendo; }
   void ApplyRamp(int64_t ticks);
 
+  // Where the walk driver stands: the staff being walked and the index of the item it is acting on, so
+  // that an item's acting operation can look at what follows it (a tie that nothing takes up must still
+  // end its sound). Set only while the walk's action runs; null and -1 at all other times.
+  void SetWalkPlace(TMusicStaff* staff, int index) {
+    m_walkStaff = staff;
+    m_walkIndex = index;
+  }
+  TMusicStaff* GetWalkStaff() const { return m_walkStaff; }
+  int GetWalkIndex() const { return m_walkIndex; }
+
 private:
   static constexpr int TieWords = 6;
   using TTieSet = std::array<uint16_t, TieWords>;
 
   std::array<TTieSet, 2> m_ties{};
+  static constexpr int TiePositions = HighestTiePosition - LowestTiePosition + 1;
+  std::array<int8_t, TiePositions> m_heldTies; // -1: nothing held
   int64_t m_time = 0;
   int m_channel = 0;
   int m_port = 0;
@@ -149,6 +173,7 @@ private:
   int m_performanceStyle = 0;
   bool m_repeatOnce = false;
   bool m_jumped = false;
+  bool m_codaTaken = false;
   int m_walkMode = WalkPlay;
   bool m_slurOpen = false;
   bool m_slurBelow = false;
@@ -165,4 +190,6 @@ private:
   unsigned m_barSharps = 0;
   unsigned m_barDoubleFlats = 0;
   unsigned m_barDoubleSharps = 0;
+  TMusicStaff* m_walkStaff = nullptr;
+  int m_walkIndex = -1;
 };

@@ -1,6 +1,8 @@
 #include "ntn/SongNote.h"
 
+#include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/NtnIdx.h"
 #include "ntn/QMXStream.h"
 #include "ntn/StaffUtl.h"
 
@@ -144,6 +146,81 @@ void TSongNote::SetStemSetting(int setting) { m_stemSetting = setting & 0x03; }
 
 void TSongNote::SetStemDirection(int direction) {
   SetStemSetting(direction == 0 ? StemAuto : direction > 0 ? StemUp : StemDown);
+}
+
+void TSongNote::CopySongFields(const TSongNote& from) {
+  m_attributes = from.m_attributes;
+  m_durationCode = from.m_durationCode;
+  m_stemSetting = from.m_stemSetting;
+  m_beamState = from.m_beamState;
+  m_tripletState = from.m_tripletState;
+  m_slurDirection = from.m_slurDirection;
+}
+
+int TSongNote::GetDuration() const {
+  const int plain = TicksPerWhole >> m_durationCode;
+  int ticks = plain;
+  if (HasAttribute(AttrDotted))
+    ticks += plain / 2;
+  else if (HasAttribute(AttrDoubleDotted))
+    ticks += plain / 2 + plain / 4;
+  if (m_tripletState != GroupNone)
+    ticks = ticks * 2 / 3;
+  return ticks;
+}
+
+int TSongNote::GetStemDirection() const {
+  switch (m_stemSetting) {
+  case StemUp:
+    return 1;
+  case StemDown:
+    return -1;
+  default:
+    return GetPosition() >= 0 ? 1 : -1;
+  }
+}
+
+bool TSongNote::HasGroupOrMarks() const {
+  return HasAttribute(AttrChordMember) || HasAttribute(AttrRestChordMember) || m_beamState != GroupNone ||
+         m_tripletState != GroupNone;
+}
+
+void TSongNote::Audit(TMusicStaff& staff, int index) {
+  const bool slurOut = HasAttribute(AttrSlurOut);
+  if (slurOut && !HasAttribute(AttrSlurIn)) {
+    // A chain starts here: the slur goes to the side away from the stem (of the other voice, when the
+    // item holds two).
+    const int stem = HasSplitStems() ? -GetStemDirection() : GetStemDirection();
+    m_slurDirection = stem < 0 ? 0 : 1;
+  }
+  TSimpleNtnIdx cursor(&staff);
+  cursor.SetIndex(index);
+  if (!cursor.MoveToNoteInSection(1))
+    return;
+  TSongNote* next = cursor.GetNote();
+  next->ClearAttribute(AttrSlurIn);
+  if (slurOut) {
+    next->SetAttribute(AttrSlurIn);
+    next->SetSlurDirection(m_slurDirection);
+  }
+}
+
+void TSongNote::UpdateRunningData(TMusicRunningData& running, TMusicStaff&, int) {
+  ClearAttribute(AttrSlurIn);
+  if (running.IsInSlur()) {
+    SetAttribute(AttrSlurIn);
+    m_slurDirection = running.GetSlurDirection();
+  }
+}
+
+void TSongNote::AdvanceTime(TMusicRunningData& running) {
+  if (HasAttribute(AttrChordMember) || HasAttribute(AttrRestChordMember))
+    return;
+  running.AddTime(GetDuration());
+  if (HasAttribute(AttrSlurOut))
+    running.OpenSlur(m_slurDirection);
+  else if (HasAttribute(AttrSlurIn))
+    running.CloseSlur();
 }
 
 void TSongNote::Refresh() {}

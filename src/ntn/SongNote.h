@@ -37,6 +37,17 @@ public:
   void Write(TQMXStream& stream) const override;
   bool IsNoteLike() const override { return true; }
 
+  // The written length in ticks: 768 shifted by the duration code, plus half of it when dotted or three
+  // quarters when double dotted, and two thirds of that for a triplet member.
+  int GetDuration() const override;
+  // A slur start takes its direction from the stem; the next note-like item takes over the slur.
+  void Audit(TMusicStaff& staff, int index) override;
+  // Slur in comes from the slur the walk has open.
+  void UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) override;
+  // Adds the duration to the running time and opens or closes the running slur; chord and rest-chord
+  // members take no time of their own and leave the slur alone.
+  void AdvanceTime(TMusicRunningData& running) override;
+
   // Fields.
   int GetDurationCode() const { return m_durationCode; }
   uint16_t GetAttributes() const { return m_attributes; }
@@ -48,6 +59,18 @@ public:
   // 1: the slur is drawn below the notes, 0: above.
   int GetSlurDirection() const { return m_slurDirection; }
   void SetSlurDirection(int direction) { m_slurDirection = direction ? 1 : 0; }
+
+  // +1 up or -1 down: the stem setting, or with an automatic setting up on or below the middle line
+  // (position 0 and more) and down above it.
+  int GetStemDirection() const;
+  bool IsStemUp() const { return GetStemDirection() > 0; }
+  // The group state of that kind (0 beam, 1 triplet) is not 0.
+  bool IsInGroup(int groupKind) const { return GetGroupState(groupKind) != GroupNone; }
+  // Bit (beam state) and bit (triplet state): bit 0 is set when either state is 0.
+  unsigned GetGroupMask() const { return (1u << m_beamState) | (1u << m_tripletState); }
+  // Chord and rest-chord members and grouped notes, whose stems a range command leaves alone; chords also
+  // when they hold two voices.
+  virtual bool HasGroupOrMarks() const;
 
   // The operations added for duration-bearing kinds; the editor and the tools change notes only through
   // these.
@@ -79,6 +102,10 @@ protected:
   TSongNote(const TSongNote&) = default;
   // Reads the shared leading part of every note-family record.
   explicit TSongNote(TQMXStream& stream);
+  // The whole attribute word at once, when one item takes over another's shape.
+  void SetAttributeWord(uint16_t attributes) { m_attributes = attributes & (AttrMask(AttrCount) - 1); }
+  // Every field of another duration-bearing item.
+  void CopySongFields(const TSongNote& from);
 
 private:
   uint16_t m_attributes = 0;

@@ -38,7 +38,9 @@ bool TStaffWalk::Step(const TAction& act) {
   if (firstVisit)
     m_lastVisited = index;
   if (act && (firstVisit || !m_running.IsToolWalk())) {
+    m_running.SetWalkPlace(&m_staff, index);
     act(*item, index);
+    m_running.SetWalkPlace(nullptr, -1);
     // An action that removes or moves its item leaves no place to go on from.
     if (m_staff.GetItem(index) != item) {
       m_end = TWalkEnd::Finished;

@@ -131,8 +131,9 @@ const std::vector<TRecordCase>& RichRecords() {
       {"dynamic ff hidden, overrides", Words({7, (0xF6 << 8) | 0xE6, 100, 90})},
       {"eighth note, beamed, slur below", Words({8, 3, 1 | (2 << 2) | (1 << 4) | (1 << 6), 0x0912, 0x0903, 0})},
       {"sixteenth rest, stem down", Words({9, 4, 2 << 4, 0x0004})},
-      {"chord of two", Join({Words({10, 2, 0, 0x0040, 0x0D04, 0, 0, 2}), Words({8, 2, 0, 0x0040, 0x0D04, 0}),
-                             Words({8, 2, 0, 0x0040, 0x01FE, 0})})},
+      // Members as a chord leaves them: stems up, as the note farther from the middle line (4) asks.
+      {"chord of two", Join({Words({10, 2, 0, 0x0040, 0x0D04, 0, 0, 2}), Words({8, 2, 1 << 4, 0x0040, 0x0D04, 0}),
+                             Words({8, 2, 1 << 4, 0x0040, 0x01FE, 0})})},
       {"pedal up at 9", Words({11, 9, 0})},
       {"D.S. al Fine", Words({12, 9})},
       {"controller sweep", Words({13, 1, 1, 3, 5, 1, 2, 64, 1, 4, 100, 0, 0, 100, 1, -1, -20})},
@@ -141,8 +142,10 @@ const std::vector<TRecordCase>& RichRecords() {
       {"Legato at -11", Words({16, 7 | 0x80 | (0xF5 << 8)})},
       {"bold text", Join({Words({17, 1 | 0x10 | (0xF4 << 8)}), Text("dolce")})},
       {"rest chord with a note", Join({Words({18, 1, 0, 0, 1}), Words({8, 2, 2 << 4, 0x0080, 0x0002, 0})})},
-      {"rest chord with a chord", Join({Words({18, 0, 0, 0, 1}), Words({10, 1, 0, 0x00C0, 0x0DFE, 0, 0, 2}),
-                                        Words({8, 1, 0, 0x00C0, 0x0D00, 0}), Words({8, 1, 0, 0x00C0, 0x01FE, 0})})},
+      // Stems down, as the top note (-2), farther from the middle line, asks.
+      {"rest chord with a chord",
+       Join({Words({18, 0, 0, 0, 1}), Words({10, 1, 0, 0x00C0, 0x0DFE, 0, 0, 2}),
+             Words({8, 1, 2 << 4, 0x00C0, 0x0D00, 0}), Words({8, 1, 2 << 4, 0x00C0, 0x01FE, 0})})},
   };
   return cases;
 }

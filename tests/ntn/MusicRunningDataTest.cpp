@@ -391,3 +391,17 @@ TEST(MusicRunningDataRamp, ClearRampStopsIt) {
 }
 
 } // namespace
+
+TEST(MusicRunningData, HeldTiesAreTakenOnceAndClearedByReset) {
+  TMusicRunningData r;
+  EXPECT_TRUE(r.HoldTie(-48, 0));
+  EXPECT_TRUE(r.HoldTie(47, 127));
+  EXPECT_FALSE(r.HoldTie(48, 60));
+  EXPECT_FALSE(r.HoldTie(0, 128));
+  EXPECT_FALSE(r.HoldTie(0, -1));
+  EXPECT_EQ(r.TakeHeldTie(-48), 0);
+  EXPECT_EQ(r.TakeHeldTie(-48), -1);
+  EXPECT_EQ(r.TakeHeldTie(48), -1);
+  r.Reset();
+  EXPECT_EQ(r.TakeHeldTie(47), -1);
+}

@@ -273,8 +273,9 @@ std::unique_ptr<TMusicNote> Note(int position, uint16_t attributes = 0, int acci
   return note;
 }
 
-std::unique_ptr<TChordData> Chord(std::vector<std::unique_ptr<TMusicNote>> notes) {
+std::unique_ptr<TChordData> Chord(std::vector<std::unique_ptr<TMusicNote>> notes, int stem = StemAuto) {
   auto chord = std::make_unique<TChordData>();
+  chord->SetStemSetting(stem); // the chord's own setting decides its members' stems
   for (auto& note : notes) {
     note->SetAttribute(AttrChordMember);
     chord->InsertMember(std::move(note));
@@ -288,7 +289,7 @@ std::unique_ptr<TChordData> Chord3(uint16_t bottom, uint16_t middle, uint16_t to
   notes.push_back(Note(4, bottom, AccFlat, StemDown));
   notes.push_back(Note(2, middle, AccNone, StemDown));
   notes.push_back(Note(0, top, AccSharp, StemDown));
-  return Chord(std::move(notes));
+  return Chord(std::move(notes), StemDown);
 }
 
 constexpr uint16_t Tie = AttrMask(AttrTieOut);

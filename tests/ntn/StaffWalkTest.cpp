@@ -205,3 +205,19 @@ TEST(StaffWalk, AnActionThatRemovesItsItemEndsTheWalk) {
   EXPECT_EQ(acted, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(walk.GetEnd(), TWalkEnd::Finished);
 }
+
+// The acting operation can find its own place in the staff through the running state, and only while it
+// runs: NextPlayIndex, AdvanceTime and anything after the walk see no place.
+TEST(StaffWalk, TheActionSeesWhereTheWalkStands) {
+  TStaffFixture f(2, nullptr);
+  TStaffWalk walk(f.staff, f.running);
+  std::vector<int> places;
+  walk.Run([&](TNotatedItem&, int index) {
+    EXPECT_EQ(f.running.GetWalkStaff(), &f.staff);
+    places.push_back(f.running.GetWalkIndex());
+    EXPECT_EQ(f.running.GetWalkIndex(), index);
+  });
+  EXPECT_EQ(places, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(f.running.GetWalkStaff(), nullptr);
+  EXPECT_EQ(f.running.GetWalkIndex(), -1);
+}
