@@ -707,3 +707,36 @@ TEST(MusicStaff, TwoVoiceItemsDecideTheStemsAroundThem) {
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(NoteAt(*group, i)->GetStemSetting(), StemUp) << i;
 }
+
+TEST(MusicStaff, RegroupOverTheWholeStaffLeavesOnlyWellFormedGroups) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 200; ++round) {
+    TMusicStaff staff;
+    const int count = 2 + int(random() % 14);
+    for (int i = 0; i < count; ++i) {
+      if (random() % 6 == 0)
+        staff.PutItem(std::make_unique<TClefData>(), staff.GetLastIndex());
+      else
+        staff.PutItem(Grouped(GroupBeam, int(random() % 4)), staff.GetLastIndex());
+    }
+    staff.ReauditRange(1, staff.GetLastIndex());
+    const std::vector<int> states = States(staff, GroupBeam);
+    // Well formed: first, any middles, last; nothing else.
+    int open = -1;
+    for (int i = 0; i < int(states.size()); ++i) {
+      const int state = std::max(states[i], 0);
+      if (open < 0) {
+        EXPECT_TRUE(state == GroupNone || state == GroupFirst) << "round " << round << " index " << i;
+        if (state == GroupFirst)
+          open = i;
+      } else {
+        EXPECT_TRUE(state == GroupMiddle || state == GroupLast) << "round " << round << " index " << i;
+        if (state == GroupLast)
+          open = -1;
+      }
+    }
+    EXPECT_LT(open, 0) << "round " << round;
+    if (testing::Test::HasFailure())
+      return;
+  }
+}
