@@ -169,3 +169,32 @@ TEST(DynamicVariance, AStartLevelWithoutVelocityRampsFromTheRunningVelocity) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DynamicVariance, ACrescendoRaisesTheVelocityOfTheNotesUnderIt) {
+  // 0 bar, 1 p, 2 cresc., 3-6 four quarter notes, 7 f, 8 a quarter note, 9 bar
+  auto staff = MakeStaff(Level(DynP), Variance(VarCrescendo));
+  for (int i = 0; i < 4; ++i)
+    Append(*staff, std::make_unique<TMusicNote>(0, DurQuarter, 0, AccNone));
+  Append(*staff, Level(DynF), std::make_unique<TMusicNote>(0, DurQuarter, 0, AccNone));
+  TMusicRunningData audit;
+  AuditStaff(*staff, audit);
+
+  TEventFixture fixture;
+  TMusicRunningData running;
+  TStaffWalk walk(*staff, running);
+  walk.Run([&](TNotatedItem& item, int) { item.EmitMidi(running, fixture.buffer); });
+  std::vector<int> velocities;
+  for (const TMidiMessage& event : fixture.Events())
+    if (event.message.IsNoteOn() && event.message.GetData2() > 0)
+      velocities.push_back(event.message.GetData2());
+  ASSERT_EQ(velocities.size(), 5u);
+  EXPECT_EQ(velocities.front(), 45);
+  for (size_t i = 1; i < 4; ++i)
+    EXPECT_GT(velocities[i], velocities[i - 1]);
+  EXPECT_LE(velocities[3], 92);
+  EXPECT_EQ(velocities[4], 92); // the level ends the ramp at its own velocity
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "EventFixture.h"
 #include "StaffFixture.h"
+#include "ntn/StaffWalk.h"
 #include "ntn/TempoData.h"
 #include "ntn/TempoVariance.h"
 
@@ -121,6 +122,41 @@ TEST(TempoVariance, DrawsBeyondItsWidthWithoutPreserveWidth) {
   TTempoData tempo;
   tempo.SetPreserveWidth(false);
   EXPECT_TRUE(tempo.DrawsBeyondWidth());
+}
+
+} // namespace
+
+namespace {
+
+// Audits the staff's items, then walks it in playback emitting every item's events.
+std::vector<TMidiMessage> Play(TMusicStaff& staff) {
+  for (int i = 0; i < staff.GetItemCount(); ++i)
+    staff.GetItem(i)->Audit(staff, i);
+  TEventFixture fixture;
+  TMusicRunningData running;
+  TStaffWalk walk(staff, running);
+  EXPECT_EQ(walk.Run([&](TNotatedItem& item, int) { item.EmitMidi(running, fixture.buffer); }), TWalkEnd::Finished);
+  return fixture.Events();
+}
+
+TEST(TempoVariance, ARepeatedAccelerandoRampsOnEachPass) {
+  // 0 bar, 1 master open, 2 tempo 100, 3 accel., 4-7 four quarter notes, 8 tempo 120, 9 master close, 10 bar
+  auto staff = MakeStaff(Bar(BarMasterRepeatOpen), Tempo(100), Variance(VarAccelerando));
+  for (int i = 0; i < 4; ++i)
+    Append(*staff, std::make_unique<TMusicNote>(0, DurQuarter, 0, AccNone));
+  Append(*staff, Tempo(120), Bar(BarMasterRepeatClose));
+  std::vector<std::string> tempos;
+  for (const TMidiMessage& event : Play(*staff))
+    if (event.message.GetClass() == MidiClassTempo)
+      tempos.push_back(Describe(event));
+  ASSERT_EQ(tempos.size(), 42u);
+  for (int pass = 0; pass < 2; ++pass) {
+    const int t0 = 768 * pass;
+    EXPECT_EQ(tempos[21 * pass], std::to_string(t0) + " tempo 100");
+    EXPECT_EQ(tempos[21 * pass + 1], std::to_string(t0 + 38) + " tempo 101");
+    EXPECT_EQ(tempos[21 * pass + 19], std::to_string(t0 + 729) + " tempo 119");
+  }
+  EXPECT_EQ(tempos.back(), "1536 tempo 120");
 }
 
 } // namespace
