@@ -466,8 +466,13 @@ void FormatImportedSong(TMusicScore& score, const TMidiImportOptions& options) {
   for (int i = score.GetLastStaffIndex(); i >= 1; --i)
     if (HoldsNoNotes(*score.GetStaff(i)))
       score.DetachStaff(i);
-  if (score.GetStaffCount() == 0)
+  if (score.GetStaffCount() == 0) {
+    // A file of which no track could be read still gives a score the editor can open.
+    auto staff = std::make_unique<TMusicStaff>();
+    staff->SetName(score.MakeUniqueStaffName());
+    score.AddStaff(std::move(staff));
     return;
+  }
 
   std::unique_ptr<TMusicStaff> conductor;
   if (HoldsNoNotes(*score.GetStaff(0))) {

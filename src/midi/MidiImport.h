@@ -111,9 +111,9 @@ private:
   int m_warningBoxes = 0;
 };
 
-// Formats every staff of a freshly read score: drops the staves without notes, takes a first staff
-// without notes as the conductor, evens out the staves' lengths with rests, runs FormatImportedStaff on
-// each and deletes the conductor.
+// Formats every staff of a freshly read score (one with no staff at all gets one empty staff): drops the
+// staves without notes, takes a first staff without notes as the conductor, evens out the staves' lengths
+// with rests, runs FormatImportedStaff on each and deletes the conductor.
 void FormatImportedSong(TMusicScore& score, const TMidiImportOptions& options);
 // The staff passes that make readable notation of one imported staff; the conductor (may be null) gives
 // the time signatures, key signatures and, for the first staff, the tempos that the staff lacks.
