@@ -1,5 +1,6 @@
 #include "ntn/MusicNote.h"
 
+#include "ntn/KeyData.h"
 #include "ntn/MidiFileBuf.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/MusicStaff.h"
@@ -278,7 +279,8 @@ void TMusicNote::Transpose(TMusicRunningData& running, int semitones) {
       std::clamp<int64_t>(int64_t(semitones) + GetPitch(running), kLowestTransposedPitch, kHighestTransposedPitch));
   int position = 0;
   int accidental = AccNone;
-  PitchToStaffPosition(running.GetClef(), running.GetKey(), pitch, position, accidental);
+  PitchToStaffPosition(running.GetClef(), KeyIndexFromMasks(running.GetKeySharps(), running.GetKeyFlats()), pitch,
+                       position, accidental);
   if (running.GetClefOctave() == OctaveUp)
     position += 7;
   else if (running.GetClefOctave() == OctaveDown)
