@@ -3,9 +3,18 @@
 // Run tools/bench/run-benchmarks.sh, or bin/qv_model_bench --inputs DIR --output DIR [FIGURE...].
 #include "BenchHarness.h"
 
+#include "midi/MidiImport.h"
 #include "midi/SMFInStream.h"
+#include "ntn/MidiFileBuf.h"
+#include "ntn/MusicScore.h"
 #include "ntn/QMXStream.h"
+#include "ntn/ScoreFile.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +22,44 @@ namespace {
 
 constexpr const char* BenchScore = "bench-score.qvr";
 constexpr const char* BenchSong = "bench-song.mid";
+
+// FNV-1a over bytes: a digest printed beside the figures, so that two builds can be shown to produce the
+// same files and events.
+uint64_t Digest(const void* data, size_t size, uint64_t hash = 14695981039346656037ull) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i)
+    hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+std::string Hex(uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string FileDigest(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return std::to_string(bytes.size()) + " bytes, digest " + Hex(Digest(bytes.data(), bytes.size()));
+}
+
+int TotalItems(const TMusicScore& score) {
+  int items = 0;
+  for (int i = 0; i < score.GetStaffCount(); ++i)
+    items += score.GetStaff(i)->GetItemCount();
+  return items;
+}
+
+// Reads the large score, which must come back whole and current.
+std::unique_ptr<TMusicScore> ReadBenchScore(TBenchRun& run) {
+  TScoreFileResult result;
+  std::unique_ptr<TMusicScore> score = ReadScoreFile(run.Input(BenchScore), result);
+  run.Require(score && result.code == ScoreFileCurrent,
+              "reading " + run.Input(BenchScore) + " gave result " + std::to_string(result.code));
+  run.Require(score->GetStaffCount() == 16 && TotalItems(*score) == 16 * 12000, "the score was not read whole");
+  return score;
+}
 
 // Counts what the standard MIDI file reader passes on, so the figure shows that the whole file was read.
 class TCountingSMFReader : public TSMFInStream {
@@ -37,8 +84,83 @@ void FigureMidiRead(TBenchRun& run) {
   }
 }
 
+// ReadScoreFile: the whole read with the audit of every staff.
+void FigureScoreRead(TBenchRun& run) {
+  for (int i = 0; i < run.Count(); ++i) {
+    std::unique_ptr<TMusicScore> score;
+    TScoreFileResult result;
+    run.Time([&] { score = ReadScoreFile(run.Input(BenchScore), result); });
+    run.Require(score && result.code == ScoreFileCurrent, "result " + std::to_string(result.code));
+    run.Require(score->GetStaffCount() == 16 && TotalItems(*score) == 16 * 12000, "the score was not read whole");
+  }
+}
+
+// WriteScoreFile of the score as read (and audited), through its temporary file and the rename.
+void FigureScoreWrite(TBenchRun& run) {
+  std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
+  const std::string path = run.Output("bench-write.qvr");
+  for (int i = 0; i < run.Count(); ++i) {
+    bool written = false;
+    run.Time([&] { written = WriteScoreFile(path, *score); });
+    run.Require(written, "writing " + path + " failed");
+  }
+  run.Note("score-write: " + FileDigest(path));
+}
+
+std::string SongDigest(const TMidiFileBuf& buffer, int& events) {
+  uint64_t hash = Digest(nullptr, 0);
+  events = 0;
+  for (int b = 0; b <= buffer.GetLastUsed(); ++b) {
+    const TSingleMidiBuf* block = buffer.GetBlock(b);
+    events += block->count;
+    hash = Digest(block->records, sizeof(TMidiMessage) * static_cast<size_t>(block->count), hash);
+  }
+  return Hex(hash);
+}
+
+// TMusicScore::BuildMidiSong into a song buffer of every block there is.
+void FigureBuildMidiSong(TBenchRun& run) {
+  std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
+  TMidiFileBuf buffer;
+  run.Require(buffer.Allocate(TMidiFileBuf::MaxBlocks) == TMidiFileBuf::MaxBlocks, "cannot allocate the song buffer");
+  for (int i = 0; i < run.Count(); ++i) {
+    buffer.Reset();
+    run.Time([&] { score->BuildMidiSong(buffer); });
+    run.Require(!buffer.IsOverflow(), "the song buffer overflowed");
+  }
+  int events = 0;
+  const std::string digest = SongDigest(buffer, events);
+  run.Note("score-build-midi: " + std::to_string(events) + " events, digest " + digest);
+}
+
+std::unique_ptr<TMusicScore> ImportBenchSong(TBenchRun& run) {
+  const TSongInfo songInfo{};
+  TMidiImportRequest request;
+  request.path = run.Input(BenchSong);
+  request.songInfo = &songInfo;
+  TMidiImportOptions options;
+  return ImportMidiFile(request, options);
+}
+
+// ImportMidiFile with the default options: the reading and every staff pass of the formatting.
+void FigureMidiImport(TBenchRun& run) {
+  for (int i = 0; i < run.Count(); ++i) {
+    std::unique_ptr<TMusicScore> score;
+    run.Time([&] { score = ImportBenchSong(run); });
+    run.Require(score && score->GetStaffCount() == 8, "the import did not give 8 staves");
+    if (i + 1 == run.Count()) {
+      TQMXFlatRamStream stream(1 << 20, 1 << 20);
+      WriteScoreHeader(stream, *score);
+      run.Note("midi-import: " + std::to_string(TotalItems(*score)) + " items, as a score file " +
+               std::to_string(stream.Length()) + " bytes, digest " + Hex(Digest(stream.Data(), stream.Length())));
+    }
+  }
+}
+
 const std::vector<TBenchFigure> Figures = {
-    {"midi-read", 0, 0, 7, 1, FigureMidiRead},
+    {"score-read-audit", 100, 0, 7, 1, FigureScoreRead},     {"score-write", 50, 0, 7, 1, FigureScoreWrite},
+    {"score-build-midi", 100, 0, 7, 1, FigureBuildMidiSong}, {"midi-read", 0, 0, 7, 1, FigureMidiRead},
+    {"midi-import", 2000, 150, 5, 0, FigureMidiImport},
 };
 
 } // namespace
