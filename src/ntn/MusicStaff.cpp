@@ -515,21 +515,48 @@ int TMusicStaff::GetGroupStemDirection(int index) const {
     }
   }
   // Outside such a group, a two-voice item earlier in the bar decides while its other voice still sounds.
-  int64_t summed = 0;
-  for (int i = index; i > 0; --i) {
+  for (int i = PreviousStemContextCandidate(index + 1); i > 0; i = PreviousStemContextCandidate(i)) {
     TNotatedItem* item = GetItem(i);
     if (item->GetItemType() == ItemBarLine)
       break;
-    if (i < index)
-      summed += item->GetDuration();
     if (!IsTwoVoiceItem(item))
       continue;
+    // The time from the two-voice item's start to the index.
+    int64_t summed = 0;
+    for (int k = i; k < index; ++k)
+      summed += GetItem(k)->GetDuration();
     TSongNote* other = OtherVoice(item);
     if (other && other->GetDuration() >= summed)
       return StemDirectionOf(static_cast<TSongNote*>(item));
     return 0;
   }
   return 0;
+}
+
+TMusicStaff::TStemContextScope::TStemContextScope(TMusicStaff& staff) : m_staff(staff) {
+  // Only these kinds can be a bar line or a two-voice item: a plain note is its own top and bottom note
+  // and a plain rest never sounds.
+  m_staff.m_stemContextCandidates.clear();
+  for (int i = 0; i < m_staff.GetItemCount(); ++i) {
+    const int type = m_staff.m_items[static_cast<size_t>(i)]->GetItemType();
+    if (type == ItemBarLine || type == ItemChord || type == ItemRestChord)
+      m_staff.m_stemContextCandidates.push_back(i);
+  }
+  m_staff.m_stemContextItemCount = m_staff.GetItemCount();
+}
+
+TMusicStaff::TStemContextScope::~TStemContextScope() {
+  m_staff.m_stemContextItemCount = -1;
+  m_staff.m_stemContextCandidates.clear();
+}
+
+int TMusicStaff::PreviousStemContextCandidate(int index) const {
+  // A list made for another item count is stale: step over every item instead.
+  if (m_stemContextItemCount < 0 || m_stemContextItemCount != GetItemCount())
+    return index - 1;
+  const auto& list = m_stemContextCandidates;
+  const auto found = std::lower_bound(list.begin(), list.end(), index);
+  return found == list.begin() ? -1 : *(found - 1);
 }
 
 bool TMusicStaff::SetGroupStems(int direction, int index) {

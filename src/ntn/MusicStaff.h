@@ -258,4 +258,28 @@ public:
   // over; a chord left with one note is replaced by that note, a rest chord left silent by a plain rest.
   // Null when the item is of another kind or holds no note at the position.
   std::unique_ptr<TMusicNote> RemoveFromChord(int index, int position);
+
+  // --- Stem context index (MusicStaff.cpp; opened by AutoBeam in StaffTools.cpp). GetGroupStemDirection
+  // looks back from an index for the bar line or two-voice item that decides its stem; on a long staff
+  // without bar lines that search crosses the whole staff for every note. While a scope is open, the search
+  // steps only over the items that can end it (bar lines, chords, rest chords), listed when the scope
+  // opens. Items may change inside the scope, but none may be inserted, deleted or replaced.
+public:
+  class TStemContextScope {
+  public:
+    explicit TStemContextScope(TMusicStaff& staff);
+    ~TStemContextScope();
+    TStemContextScope(const TStemContextScope&) = delete;
+    TStemContextScope& operator=(const TStemContextScope&) = delete;
+
+  private:
+    TMusicStaff& m_staff;
+  };
+
+private:
+  // The index of the nearest item before the index that can end the stem context search; every earlier
+  // index when no scope is open.
+  int PreviousStemContextCandidate(int index) const;
+  std::vector<int> m_stemContextCandidates;
+  int m_stemContextItemCount = -1; // the item count the list was made for; -1 when no scope is open
 };

@@ -424,6 +424,8 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
 }
 
 void TMusicStaff::AutoBeam(bool compound) {
+  // Grouping changes stems and group states but never inserts or deletes items.
+  TStemContextScope stemContext(*this);
   int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, compound));
   int64_t time = 0;
   int64_t nextBeat = beatTicks;
