@@ -63,7 +63,20 @@ bool TMidiFileBuf::AddEvent(const TMidiMessage& record) {
       }
     }
   }
-  for (int i = 0; i <= m_lastAllocated; ++i) {
+  // The blocks before the first one that is not full are full and in tick order, so each block whose last
+  // record is not later than the event would only pass it on: start at the first block that takes it.
+  int first = 0;
+  for (int count = m_lastAllocated + 1; count > 0;) {
+    const int half = count / 2;
+    const TSingleMidiBuf& block = *m_blocks[first + half];
+    if (block.IsFull() && event.tick >= block.records[MidiBlockCapacity - 1].tick) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  for (int i = first; i <= m_lastAllocated; ++i) {
     const bool passed = m_blocks[i]->AddOrPass(event);
     m_lastUsed = std::max(m_lastUsed, i);
     if (!passed)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -166,3 +167,43 @@ TEST(MidiFileBuf, CollectPatchUsageClearsAndWalksUsedBlocks) {
 }
 
 } // namespace
+
+// Whatever the order of arrival, the buffer holds one sorted sequence of the earliest events, as many as its
+// blocks hold: every event earlier than the last one held is there, and the rest are lost.
+TEST(MidiFileBuf, HoldsTheEarliestEventsInTickOrder) {
+  struct TCase {
+    int blocks;
+    int events;
+  };
+  for (const TCase c : {TCase{12, 11000}, TCase{5, 7000}}) {
+    TMidiFileBuf buf;
+    ASSERT_EQ(c.blocks, buf.Allocate(c.blocks));
+    std::vector<std::pair<int, int>> added; // tick, serial
+    unsigned random = 12345;
+    for (int serial = 0; serial < c.events; ++serial) {
+      random = random * 1103515245u + 12345u;
+      // Windows of 384 ticks, each filled by several staves in turn, with many equal ticks.
+      const int tick = serial / 600 * 384 + static_cast<int>((random >> 16) % 48) * 8;
+      added.emplace_back(tick, serial);
+      buf.AddEvent(ChannelEvent(tick, MidiNoteOn, 0, 0, serial & 127, (serial >> 7) & 127));
+    }
+    const size_t held = std::min(added.size(), static_cast<size_t>(c.blocks) * MidiBlockCapacity);
+    EXPECT_EQ(buf.IsOverflow(), static_cast<size_t>(c.events) > held);
+    const auto all = All(buf);
+    ASSERT_EQ(held, all.size());
+    std::vector<std::pair<int, int>> got;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (i > 0)
+        ASSERT_LE(all[i - 1].tick, all[i].tick) << i;
+      got.emplace_back(all[i].tick, all[i].message.GetData1() | all[i].message.GetData2() << 7);
+    }
+    // Below the last tick held, exactly the events added.
+    const int lastTick = all.back().tick;
+    auto below = [&](std::vector<std::pair<int, int>> events) {
+      std::erase_if(events, [&](const auto& e) { return e.first >= lastTick; });
+      std::sort(events.begin(), events.end());
+      return events;
+    };
+    EXPECT_EQ(below(got), below(added));
+  }
+}
