@@ -46,3 +46,21 @@ public:
   TModelWaitScope& operator=(const TModelWaitScope&) = delete;
   ~TModelWaitScope();
 };
+
+// The wait cursor alone for the length of a scope.
+class TModelWaitCursor {
+public:
+  TModelWaitCursor() { GetModelHost().BeginWait(); }
+  TModelWaitCursor(const TModelWaitCursor&) = delete;
+  TModelWaitCursor& operator=(const TModelWaitCursor&) = delete;
+  ~TModelWaitCursor() { GetModelHost().EndWait(); }
+};
+
+// A status text alone for the length of a scope.
+class TModelStatusText {
+public:
+  explicit TModelStatusText(const std::string& text) { GetModelHost().SetStatusText(text); }
+  TModelStatusText(const TModelStatusText&) = delete;
+  TModelStatusText& operator=(const TModelStatusText&) = delete;
+  ~TModelStatusText() { GetModelHost().ClearStatusText(); }
+};

@@ -8,6 +8,9 @@
 
 #include "ntn/MusicStaff.h"
 
+class TQMXStream;
+class TMidiFileBuf;
+
 // The song information block as scores store it: five zero-terminated texts, 1320 bytes in all.
 struct TSongInfo {
   char title[64];
@@ -60,6 +63,20 @@ public:
   std::vector<std::string> FillGroupList() const;
   // The staff styles in code order.
   static std::vector<std::string> FillStaffStyles();
+
+  // Score files (ScoreFile.cpp). The stream constructor: default settings, then the score record at the
+  // minor version in force with every staff; null, with the stream's error flag set, when the record
+  // cannot be read whole.
+  static std::unique_ptr<TMusicScore> Read(TQMXStream& stream);
+  // The score record in the current minor version, each staff under the status text " Saving
+  // partition:name".
+  virtual void Write(TQMXStream& stream) const;
+
+  // Compiles every staff into the song buffer (ScoreMidi.cpp): the staves are walked side by side in
+  // windows of 384 ticks, so the events reach the buffer in nearly ascending time. A muted staff sends
+  // only the events of items that sound no notes. Stops after the window in which the buffer overflowed.
+  void BuildMidiSong(TMidiFileBuf& buffer);
+  static constexpr int kMidiWindowTicks = 384;
 
   // Settings.
   TSongInfo& GetSongInfo() { return m_songInfo; }

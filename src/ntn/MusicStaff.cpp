@@ -6,6 +6,7 @@
 #include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
 #include "ntn/FlowDirection.h"
+#include "ntn/Lyrics.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
 #include "ntn/RestChord.h"
@@ -726,4 +727,15 @@ std::unique_ptr<TMusicNote> TMusicStaff::RemoveFromChord(int index, int position
   }
   ReauditRange(index, index);
   return removed;
+}
+void TMusicStaff::SetLyrics(std::unique_ptr<TStaffLyrics> lyrics) { m_lyrics = std::move(lyrics); }
+
+bool TMusicStaff::SetItems(std::vector<std::unique_ptr<TNotatedItem>> items) {
+  auto isBarLine = [](const std::unique_ptr<TNotatedItem>& item) { return item && item->GetItemType() == ItemBarLine; };
+  if (items.size() < 2 || !isBarLine(items.front()) || !isBarLine(items.back()))
+    return false;
+  if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
+    return false;
+  m_items = std::move(items);
+  return true;
 }

@@ -12,6 +12,9 @@
 
 class TNotatedItem;
 class TMusicRunningData;
+class TStaffLyrics;
+class TQMXStream;
+class TMidiFileBuf;
 
 // How a staff joins the staff above or below it in a system; also decides its opening bar line.
 enum class TStaffStyle : int {
@@ -135,6 +138,32 @@ public:
   // The running state that the MIDI compilation walks with.
   TMusicRunningData& GetRunningData() { return *m_running; }
 
+  // Lyrics and the whole item list, for the readers of score files and clips (MusicStaff.cpp).
+  // The staff's lyrics, null when it has none.
+  TStaffLyrics* GetLyrics() const { return m_lyrics.get(); }
+  void SetLyrics(std::unique_ptr<TStaffLyrics> lyrics);
+  // Replaces the whole item list, bar lines included, with no notification and no audit. Refuses (false,
+  // the staff unchanged) a list of fewer than two items, or one whose first or last item is not a bar line.
+  // A list longer than kMaxItems is taken as it stands; the staff then has no room.
+  bool SetItems(std::vector<std::unique_ptr<TNotatedItem>> items);
+
+  // The staff record of score files (ScoreFile.cpp) and the MIDI compilation (ScoreMidi.cpp).
+  // The stream constructor: the staff record at the minor version in force, with its lyrics and items,
+  // then the full audit. Null, with the stream's error flag set, when the record cannot be read whole or
+  // its item list does not begin and end with a bar line.
+  static std::unique_ptr<TMusicStaff> Read(TQMXStream& stream);
+  // The staff record in the current minor version. Sets the stream's error flag when the item count does
+  // not fit the record's count field.
+  virtual void Write(TQMXStream& stream) const;
+  // Resets the running state and gives it the staff's channel and port.
+  void ResetRunningData(TMusicRunningData& running) const;
+  // Starts a playback walk: ResetRunningData with the staff's transposition, then at tick 0 the staff
+  // patch (not for a muted staff), the volume and the pan (each only when it is 0 or more).
+  void StartMidi(TMidiFileBuf& buffer, TMusicRunningData& running) const;
+  // Walks the whole staff in play order; an item emits its events only when its type code is in the list
+  // (mode 0 or more) or only when it is not (mode below 0). Stops early when the buffer overflows.
+  void EmitMidiFiltered(TMidiFileBuf& buffer, TMusicRunningData& running, int mode, const std::vector<int>& types);
+
   // Audit and staff tools (StaffAudit.cpp, StaffTools.cpp). The callers record their undo step first.
   // The full audit: every item's own audit over the whole staff, then a walk in play order that lets every
   // item take its state from the running data. Under the wait cursor; a walk that seems never to end asks
@@ -214,6 +243,7 @@ private:
   int m_pan = 64;
   // Held apart so that this header needs only the declaration.
   std::unique_ptr<TMusicRunningData> m_running;
+  std::unique_ptr<TStaffLyrics> m_lyrics;
 
   // --- Chords: notes merged into the item at an index and taken out again. (The note class is declared
   // here by its use, so this block needs nothing else of the header.)
