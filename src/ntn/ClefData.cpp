@@ -1,5 +1,7 @@
 #include "ntn/ClefData.h"
 
+#include "ntn/MusicRunningData.h"
+#include "ntn/MusicStaff.h"
 #include "ntn/QMXStream.h"
 
 TClefData::TClefData(int kind) : m_kind(kind) {}
@@ -16,3 +18,9 @@ void TClefData::Write(TQMXStream& stream) const {
   stream.WriteShort(m_kind);
   stream.WriteShort(m_octaveShift);
 }
+
+void TClefData::OnInsert(TMusicStaff& staff, int index) { staff.PropagateContext(index); }
+
+void TClefData::OnRemove(TMusicStaff& staff, int index) { staff.WithdrawContext(index); }
+
+void TClefData::AdvanceTime(TMusicRunningData& running) { running.SetClef(m_kind, m_octaveShift); }

@@ -14,6 +14,15 @@ public:
   int GetItemType() const override { return ItemClef; }
   void Write(TQMXStream& stream) const override;
 
+  // The key signatures after the clef learn it as their clef in force.
+  void OnInsert(TMusicStaff& staff, int index) override;
+  void OnRemove(TMusicStaff& staff, int index) override;
+  // The running clef and octave shift become the item's.
+  void AdvanceTime(TMusicRunningData& running) override;
+  int GetPosition() const override { return 0; }
+  int GetTopPosition() const override { return -6; }
+  int GetBottomPosition() const override { return 6; }
+
   int GetKind() const { return m_kind; }
   void SetKind(int kind) { m_kind = kind; }
   int GetOctaveShift() const { return m_octaveShift; }

@@ -1,6 +1,10 @@
 #include "ntn/DynamicLevelData.h"
 
+#include "ntn/MidiMessage.h"
+#include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -9,7 +13,12 @@ constexpr int kOverrideVelocityBit = 0x20;
 constexpr int kOverrideVolumeBit = 0x40;
 constexpr int kHiddenInPrintBit = 0x80;
 
+constexpr int kLevelVelocities[] = {10, 30, 45, 60, 75, 92, 108, 127};
+constexpr int kMainVolume = 7;
+
 } // namespace
+
+int DynamicLevelVelocity(int level) { return kLevelVelocities[std::clamp(level, int(DynPPP), int(DynFFF))]; }
 
 TDynamicLevelData::TDynamicLevelData(int position, int level) : m_position(static_cast<int8_t>(position)) {
   SetLevel(level);
@@ -48,4 +57,22 @@ void TDynamicLevelData::Write(TQMXStream& stream) const {
   stream.WriteShort(PackHighByte(flags, m_position));
   stream.WriteShort(m_velocity);
   stream.WriteShort(m_volume);
+}
+
+void TDynamicLevelData::Audit(TMusicStaff&, int) {
+  if (!m_overrideVelocity)
+    m_velocity = static_cast<int8_t>(DynamicLevelVelocity(m_level));
+  if (!m_overrideVolume)
+    m_volume = -1;
+}
+
+void TDynamicLevelData::AdvanceTime(TMusicRunningData& running) {
+  running.ClearRamp();
+  if (m_velocity > 0)
+    running.SetVelocity(m_velocity);
+}
+
+void TDynamicLevelData::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
+  if (m_volume >= 0)
+    AddChannelMessage(buffer, running, running.GetTime(), MidiControlChange, kMainVolume, m_volume);
 }

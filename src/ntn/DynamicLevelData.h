@@ -6,6 +6,10 @@
 
 enum TDynamicLevel : int { DynPPP, DynPP, DynP, DynMP, DynMF, DynF, DynFF, DynFFF };
 
+// The default note velocity of a level: ppp 10, pp 30, p 45, mp 60, mf 75, f 92, ff 108, fff 127; a level
+// beyond fff counts as fff, one below ppp as ppp.
+int DynamicLevelVelocity(int level);
+
 class TDynamicLevelData : public TNotatedItem {
 public:
   // Width preserved, the other flags off, velocity 0 (unchanged), volume -1 (no change).
@@ -16,6 +20,13 @@ public:
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }
+  bool DrawsBeyondWidth() const override { return !m_preserveWidth; }
+  // Without the overrides the velocity comes from the level and the volume is left alone (-1).
+  void Audit(TMusicStaff& staff, int index) override;
+  // Ends any velocity ramp and, with a velocity, makes it the running one.
+  void AdvanceTime(TMusicRunningData& running) override;
+  // A main volume change (controller 7) when the mark has a volume.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
 
   int GetLevel() const { return m_level; }
   void SetLevel(int level) { m_level = level & 0x0F; }

@@ -16,6 +16,16 @@ public:
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }
+  bool DrawsBeyondWidth() const override { return !m_preserveWidth; }
+  // A crescendo or decrescendo finds its span to the next dynamic level and the velocities and volumes of
+  // the levels on both sides; it runs in the staff audit walk, which keeps them for playback.
+  void UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) override;
+  // Starts the velocity ramp toward the next level.
+  void AdvanceTime(TMusicRunningData& running) override;
+  // The volume ramp: one main volume change per step between the two volumes.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
+  // Crescendo and decrescendo ramp; the other kinds are marks without playback effect.
+  bool IsRamp() const { return m_kind == VarCrescendo || m_kind == VarDecrescendo; }
 
   int GetKind() const { return m_kind; }
   void SetKind(int kind) { m_kind = kind & 0x7F; }
@@ -29,13 +39,8 @@ public:
   int GetStartVolume() const { return m_startVolume; }
   int GetEndVolume() const { return m_endVolume; }
   int GetSpan() const { return m_span; }
-  void SetRamp(int startVelocity, int endVelocity, int startVolume, int endVolume, int span) {
-    m_startVelocity = static_cast<int8_t>(startVelocity);
-    m_endVelocity = static_cast<int8_t>(endVelocity);
-    m_startVolume = static_cast<int8_t>(startVolume);
-    m_endVolume = static_cast<int8_t>(endVolume);
-    m_span = span;
-  }
+  // The span is kept within 0..INT32_MAX.
+  void SetRamp(int startVelocity, int endVelocity, int startVolume, int endVolume, int64_t span);
 
 private:
   int8_t m_position = -11;

@@ -16,6 +16,15 @@ enum TFlowKind : int {
   FlowDalSegnoAlFine = 9,
 };
 
+// Glyph table entries of the signs a flow direction shows.
+enum TFlowGlyph : int { GlyphSegno = 26, GlyphCoda = 27 };
+
+// The text of a kind ("" for Segno and for kinds outside 0..9), the suffix drawn after the sign of the
+// D.S. al Coda and D.S. al Fine forms, and the sign's glyph (-1, GlyphNone, when it has none).
+const char* FlowDirectionText(int kind);
+const char* FlowDirectionSuffix(int kind);
+int FlowDirectionGlyph(int kind);
+
 class TFlowDirection : public TNotatedItem {
 public:
   static constexpr int kKindCount = 10;
@@ -26,8 +35,19 @@ public:
   int GetItemType() const override { return ItemFlowDirection; }
   void Write(TQMXStream& stream) const override;
 
+  void OnInsert(TMusicStaff& staff, int index) override;
+  void OnRemove(TMusicStaff& staff, int index) override;
+  // The D.C. and D.S. forms mark the jump as taken and suspend repeats; To Coda, after a jump, lets
+  // repeats play again.
+  void AdvanceTime(TMusicRunningData& running) override;
+  // The jumps, decided before the item's own time step.
+  int NextPlayIndex(TMusicRunningData& running, TMusicStaff& staff, int index) override;
+  int GetPosition() const override { return -8; }
+
   int GetKind() const { return m_kind; }
   void SetKind(int kind) { m_kind = kind; }
+  bool IsDaCapo() const { return m_kind >= FlowDaCapo && m_kind <= FlowDaCapoAlFine; }
+  bool IsDalSegno() const { return m_kind >= FlowDalSegno && m_kind <= FlowDalSegnoAlFine; }
 
 private:
   int32_t m_kind = FlowCoda;

@@ -17,6 +17,17 @@ public:
 
   int GetItemType() const override { return ItemController; }
   void Write(TQMXStream& stream) const override;
+  int GetPosition() const override { return -8; }
+  // The points, one event each, and in sweep mode the steps between consecutive points.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
+
+  // The controller number of a kind's control change: volume 7, pan 10, breath 2; -1 for tempo and
+  // pitch bend, which are no control changes.
+  int GetControllerNumber() const;
+  // One value at a tick: a tempo event, a control change, or a pitch bend (8192 is the centre). Values are
+  // kept within the kind's range: 0..127, 0..16383 for pitch bend, 0..65535 beats per minute for tempo.
+  void EmitPoint(TMusicRunningData& running, TMidiFileBuf& buffer, int64_t tick, int value) const;
+  int ClampValue(int value) const;
 
   int GetKind() const { return m_kind; }
   void SetKind(int kind) { m_kind = kind; }

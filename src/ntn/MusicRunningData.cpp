@@ -32,6 +32,7 @@ void TMusicRunningData::Reset() {
   m_performanceStyle = 0;
   m_repeatOnce = false;
   m_jumped = false;
+  m_codaTaken = false;
   m_slurOpen = false;
   m_slurBelow = false;
   ClearRamp();

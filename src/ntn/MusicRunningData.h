@@ -133,6 +133,9 @@ public:
   // Sets both the repeat-once and the jump-taken flags.
   void SetJumped();
   bool HasJumped() const { return m_jumped; }
+  // The jump from To Coda to the coda, taken at most once per walk like the D.C. and D.S. jumps.
+  void SetCodaTaken() { m_codaTaken = true; }
+  bool HasTakenCoda() const { return m_codaTaken; }
 
   // Dynamics: a velocity ramp from start to end over a length in ticks, applied as time passes.
   void SetRamp(int startVelocity, int endVelocity, int64_t length);
@@ -170,6 +173,7 @@ private:
   int m_performanceStyle = 0;
   bool m_repeatOnce = false;
   bool m_jumped = false;
+  bool m_codaTaken = false;
   int m_walkMode = WalkPlay;
   bool m_slurOpen = false;
   bool m_slurBelow = false;

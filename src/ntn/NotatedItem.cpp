@@ -1,7 +1,11 @@
 #include "ntn/NotatedItem.h"
 
 #include "ntn/ItemFactory.h"
+#include "ntn/MidiFileBuf.h"
+#include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -59,3 +63,14 @@ std::unique_ptr<TNotatedItem> TNotatedItem::Clone(const TNotatedItem& item) {
 }
 
 int TNotatedItem::ReadSignedShort(TQMXStream& stream) { return static_cast<int16_t>(stream.ReadShort()); }
+
+int32_t TNotatedItem::MidiTick(int64_t time) { return static_cast<int32_t>(std::clamp<int64_t>(time, 0, INT32_MAX)); }
+
+void TNotatedItem::AddChannelMessage(TMidiFileBuf& buffer, const TMusicRunningData& running, int64_t tick, int command,
+                                     int data1, int data2) {
+  TMidiMessage record;
+  record.tick = MidiTick(tick);
+  record.message.Init(command, running.GetPort(), running.GetChannel(), std::clamp(data1, 0, 127),
+                      std::clamp(data2, 0, 127));
+  buffer.AddEvent(record);
+}

@@ -117,4 +117,30 @@ protected:
   static int LowByteSigned(uint16_t word) { return static_cast<int8_t>(word & 0xFF); }
   static int HighByteSigned(uint16_t word) { return static_cast<int8_t>(word >> 8); }
   static int PackHighByte(int low, int high) { return (low & 0xFF) | ((high & 0xFF) << 8); }
+
+  // MIDI emission helpers. A walk's time as a song buffer tick: kept within 0..INT32_MAX.
+  static int32_t MidiTick(int64_t time);
+  // Adds a channel message (a TMidiCommand) on the running channel and port at the tick; both data bytes
+  // are kept within 0..127.
+  static void AddChannelMessage(TMidiFileBuf& buffer, const TMusicRunningData& running, int64_t tick, int command,
+                                int data1, int data2);
+  // The steps of a linear ramp over span ticks from t0 in `steps` equal parts: step i (0..lastStep) falls
+  // at t0 + i x span / steps, truncated. A step on a tick already used is skipped (step 0 always is: the
+  // value there is already in force), and the ramp stops at a step that reaches t0 + span; emit(tick, i)
+  // is called for the others.
+  template <class TEmit> static void ForEachRampStep(int64_t t0, int64_t span, int steps, int lastStep, TEmit emit) {
+    if (steps <= 0)
+      return;
+    const double d = static_cast<double>(span) / steps;
+    int64_t lastUsed = t0;
+    for (int i = 0; i <= lastStep; ++i) {
+      const int64_t t = t0 + static_cast<int64_t>(i * d);
+      if (t <= lastUsed)
+        continue;
+      lastUsed = t;
+      if (t >= t0 + span)
+        break;
+      emit(t, i);
+    }
+  }
 };

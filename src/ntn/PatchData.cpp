@@ -1,5 +1,7 @@
 #include "ntn/PatchData.h"
 
+#include "ntn/MidiMessage.h"
+#include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
 
 TPatchData::TPatchData(bool bankSelect, int bank, int patch) { SetPatch(bankSelect, bank, patch); }
@@ -21,4 +23,16 @@ void TPatchData::SetPatch(bool bankSelect, int bank, int patch) {
   m_bankSelect = bankSelect ? 1 : 0;
   m_bank = bank;
   m_patch = patch;
+}
+
+void TPatchData::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
+  // Programs count from 1 and 0 is no program change; other values out of range (only a damaged file holds
+  // them) are kept to the first and the last program.
+  if (m_patch == 0)
+    return;
+  constexpr int kBankSelect = 0;
+  const int64_t time = running.GetTime();
+  if (m_bankSelect)
+    AddChannelMessage(buffer, running, time, MidiControlChange, kBankSelect, m_bank);
+  AddChannelMessage(buffer, running, time, MidiProgramChange, m_patch - 1, 0);
 }

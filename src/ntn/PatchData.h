@@ -13,6 +13,9 @@ public:
 
   int GetItemType() const override { return ItemPatch; }
   void Write(TQMXStream& stream) const override;
+  int GetPosition() const override { return -8; }
+  // A bank select (controller 0) when it is on, then the program change; nothing for patch 0.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
 
   bool IsBankSelect() const { return m_bankSelect != 0; }
   int GetBank() const { return m_bank; }

@@ -1,5 +1,6 @@
 #include "ntn/PerformanceStyle.h"
 
+#include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
 
 namespace {
@@ -24,3 +25,5 @@ void TPerformanceStyle::Write(TQMXStream& stream) const {
   TNotatedItem::Write(stream);
   stream.WriteShort(PackHighByte(m_style | (m_preserveWidth ? kPreserveWidthBit : 0), m_position));
 }
+
+void TPerformanceStyle::AdvanceTime(TMusicRunningData& running) { running.SetPerformanceStyle(m_style); }

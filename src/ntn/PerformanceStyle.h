@@ -19,6 +19,10 @@ public:
 
   int GetStyle() const { return m_style; }
   void SetStyle(int style) { m_style = style & 0x7F; }
+  bool DrawsBeyondWidth() const override { return !m_preserveWidth; }
+  // The running performance style becomes the item's: notes sound their length by it.
+  void AdvanceTime(TMusicRunningData& running) override;
+
   bool GetPreserveWidth() const { return m_preserveWidth; }
   void SetPreserveWidth(bool preserve) { m_preserveWidth = preserve; }
 

@@ -1,5 +1,7 @@
 #include "ntn/SustainPedal.h"
 
+#include "ntn/MidiMessage.h"
+#include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
 
 TSustainPedal::TSustainPedal(int position, bool down) : m_position(position), m_down(down ? 1 : 0) {}
@@ -15,4 +17,9 @@ void TSustainPedal::Write(TQMXStream& stream) const {
   TNotatedItem::Write(stream);
   stream.WriteShort(m_position);
   stream.WriteShort(m_down);
+}
+
+void TSustainPedal::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
+  constexpr int kSustain = 64;
+  AddChannelMessage(buffer, running, running.GetTime(), MidiControlChange, kSustain, IsDown() ? 127 : 0);
 }

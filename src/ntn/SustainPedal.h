@@ -13,6 +13,9 @@ public:
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = position; }
 
+  // Controller 64: 127 down, 0 up.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
+
   bool IsDown() const { return m_down != 0; }
   void SetDown(bool down) { m_down = down ? 1 : 0; }
 

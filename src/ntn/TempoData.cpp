@@ -1,5 +1,7 @@
 #include "ntn/TempoData.h"
 
+#include "ntn/MidiFileBuf.h"
+#include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
 
 #include <algorithm>
@@ -107,4 +109,8 @@ int TTempoData::GetTempo(int base) const { return FromStored(m_tempo, base); }
 void TTempoData::SetTempo(int tempo, int base) {
   m_tempo = ToStored(tempo, base);
   m_base = base;
+}
+
+void TTempoData::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
+  buffer.AddTempo(MidiTick(running.GetTime()), m_tempo);
 }

@@ -23,6 +23,9 @@ public:
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }
+  bool DrawsBeyondWidth() const override { return !m_preserveWidth; }
+  // A tempo event with the tempo in quarters; the running state is left as it is.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
 
   int GetBase() const { return m_base; }
   // The stored tempo converted to a base; playback asks for quarters.

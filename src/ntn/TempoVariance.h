@@ -28,6 +28,13 @@ public:
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }
+  bool DrawsBeyondWidth() const override { return !m_preserveWidth; }
+  // A gradual change finds its span to the next tempo mark and the tempos of the marks on both sides.
+  void Audit(TMusicStaff& staff, int index) override;
+  // A pause for a breath mark or fermata, a tempo ramp for a gradual change.
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
+  // Breath mark and fermata pause; the other kinds change the tempo gradually.
+  bool IsGradual() const { return m_kind >= VarAccelerando && m_kind <= kMaxKind; }
 
   int GetKind() const { return m_kind; }
   void SetKind(int kind) { m_kind = kind & 0x7F; }
@@ -42,11 +49,8 @@ public:
   int GetStartTempo() const { return m_startTempo; }
   int GetEndTempo() const { return m_endTempo; }
   int GetSpan() const { return m_span; }
-  void SetRamp(int startTempo, int endTempo, int span) {
-    m_startTempo = static_cast<uint16_t>(startTempo);
-    m_endTempo = static_cast<uint16_t>(endTempo);
-    m_span = span;
-  }
+  // Tempos are kept within 0..65535, the span within 0..INT32_MAX.
+  void SetRamp(int startTempo, int endTempo, int64_t span);
 
 private:
   int8_t m_position = -8;

@@ -23,6 +23,7 @@ public:
   // The display font: 0 italic, 1 bold; other values are not drawn.
   int GetTextStyle() const { return m_textStyle; }
   void SetTextStyle(int style) { m_textStyle = style & 0x0F; }
+  bool DrawsBeyondWidth() const override { return !m_preserveWidth; }
   bool GetPreserveWidth() const { return m_preserveWidth; }
   void SetPreserveWidth(bool preserve) { m_preserveWidth = preserve; }
   // Code page 1252 bytes without a zero.

@@ -1,5 +1,7 @@
 #include "ntn/TimeSignatureData.h"
 
+#include "ntn/MidiFileBuf.h"
+#include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
 
 namespace {
@@ -50,4 +52,10 @@ void TTimeSignatureData::SetStyle(int style) {
     m_beats = 2;
     m_beatValue = 1;
   }
+}
+
+void TTimeSignatureData::AdvanceTime(TMusicRunningData& running) { running.SetTimeSig(m_beats, m_beatValue); }
+
+void TTimeSignatureData::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
+  buffer.AddTimeSig(MidiTick(running.GetTime()), m_beats, m_beatValue);
 }

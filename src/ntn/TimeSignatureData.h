@@ -19,6 +19,14 @@ public:
   int GetItemType() const override { return ItemTimeSignature; }
   void Write(TQMXStream& stream) const override;
 
+  // The running time signature becomes the item's.
+  void AdvanceTime(TMusicRunningData& running) override;
+  // A time signature meta event (only a MIDI file records it).
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
+  int GetPosition() const override { return 0; }
+  int GetTopPosition() const override { return -4; }
+  int GetBottomPosition() const override { return 4; }
+
   int GetBeats() const { return m_beats; }
   int GetBeatValue() const { return m_beatValue; }
   // The bottom number: 2 to the power of the beat value code.

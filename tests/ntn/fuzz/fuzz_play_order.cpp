@@ -1,0 +1,65 @@
+// Builds a staff from item records in arbitrary bytes, audits it and walks it in every mode, acting as the
+// audits, the transposition and playback do: no crash, no hang, every walk ends, and the tool walks, which
+// take no local repeat, end at the end of the staff rather than at the step limit.
+#include "ntn/ItemFactory.h"
+#include "ntn/MidiFileBuf.h"
+#include "ntn/MusicRunningData.h"
+#include "ntn/MusicStaff.h"
+#include "ntn/NotatedItem.h"
+#include "ntn/QMXStream.h"
+#include "ntn/StaffWalk.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxItems = 600;
+constexpr uint64_t kStepLimit = 400000;
+
+TWalkEnd Walk(TMusicStaff& staff, TMusicRunningData& running, const TStaffWalk::TAction& act) {
+  TStaffWalk walk(staff, running);
+  walk.SetStepLimit(kStepLimit);
+  return walk.Run(act);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2)
+    return 0;
+  const int semitones = static_cast<int8_t>(data[0]);
+  std::vector<uint8_t> bytes(data + 1, data + size);
+  TQMXFlatRamStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
+  TMusicStaff staff;
+  std::unique_ptr<TNotatedItem> item;
+  while (staff.GetItemCount() < kMaxItems && ReadNotatedItem(stream, item))
+    staff.PutItem(std::move(item), staff.GetLastIndex());
+
+  for (int i = 0; i < staff.GetItemCount(); ++i)
+    staff.GetItem(i)->Audit(staff, i);
+
+  TMusicRunningData running;
+  running.SetAuditMode();
+  if (Walk(staff, running, [&](TNotatedItem& it, int index) { it.UpdateRunningData(running, staff, index); }) !=
+      TWalkEnd::Finished)
+    __builtin_trap();
+
+  running.Reset();
+  running.SetTransposeMode();
+  if (Walk(staff, running, [&](TNotatedItem& it, int) { it.Transpose(running, semitones); }) != TWalkEnd::Finished)
+    __builtin_trap();
+
+  TMidiFileBuf buffer;
+  buffer.Allocate(2);
+  for (bool meta : {false, true}) {
+    buffer.Reset();
+    buffer.SetMetaEvents(meta);
+    running.Reset();
+    const TWalkEnd end = Walk(staff, running, [&](TNotatedItem& it, int) { it.EmitMidi(running, buffer); });
+    if (end != TWalkEnd::Finished && end != TWalkEnd::StepLimit)
+      __builtin_trap();
+  }
+  return 0;
+}
