@@ -255,3 +255,20 @@ TEST(NoteMidi, EveryDataByteIsValid) {
   ASSERT_FALSE(lows.empty());
   EXPECT_EQ(lows.front().key, 0);
 }
+
+// The note taking a tie up must follow within a bounded number of items, so playback never scans a whole
+// staff for each tied note; a partner beyond it sounds by itself.
+TEST(NoteMidi, ATiePartnerFarAwayIsNotLookedFor) {
+  for (int between : {250, 300}) {
+    auto staff = StaffOf(N(0, TieOut));
+    for (int i = 0; i < between; ++i)
+      staff->PutItem(std::make_unique<TRestNote>(DurSixtyFourth), staff->GetLastIndex());
+    staff->PutItem(N(0, TieIn), staff->GetLastIndex());
+    const std::vector<TEvent> events = Play(*staff);
+    const int partner = 192 + 12 * between;
+    if (between == 250)
+      EXPECT_EQ(events, (std::vector<TEvent>{{0, 71, 110}, {partner + 160, 71, 0}}));
+    else
+      EXPECT_EQ(events, (std::vector<TEvent>{{0, 71, 110}, {160, 71, 0}, {partner, 71, 110}, {partner + 160, 71, 0}}));
+  }
+}
