@@ -29,6 +29,11 @@ bool IsAdjacentAbove(const TMusicNote& lower, const TMusicNote& upper) {
 
 TChordData::TChordData() : TMusicNote(0, DurQuarter, 0, AccNone) { m_members.reserve(4); }
 
+TChordData::TChordData(std::unique_ptr<TMusicNote>& first, std::unique_ptr<TMusicNote>& second) : TChordData() {
+  AddNote(first);
+  AddNote(second);
+}
+
 TChordData::TChordData(TQMXStream& stream) : TMusicNote(stream) {
   stream.ReadShort(); // reserved
   const uint16_t count = stream.ReadShort();
