@@ -1,8 +1,10 @@
 // MIDI emission of notes, chords and rest chords: note-on and note-off times with the shortening by
 // articulation and style, accents, tie chains, ties that nothing takes up, and the validity of every data
 // byte.
+#include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
 #include "ntn/ClefData.h"
+#include "ntn/KeyData.h"
 #include "ntn/MidiFileBuf.h"
 #include "ntn/MusicNote.h"
 #include "ntn/MusicRunningData.h"
@@ -271,4 +273,17 @@ TEST(NoteMidi, ATiePartnerFarAwayIsNotLookedFor) {
     else
       EXPECT_EQ(events, (std::vector<TEvent>{{0, 71, 110}, {160, 71, 0}, {partner, 71, 110}, {partner + 160, 71, 0}}));
   }
+}
+
+// A staff played as a whole: the clef, the key and the bar's accidentals decide the pitches.
+TEST(NoteMidi, ClefKeyAndBarAccidentalsDecideThePitches) {
+  auto staff = StaffOf(std::make_unique<TClefData>(ClefBass), std::make_unique<TKeyData>(0, 1u << 1), N(2),
+                       N(-2, 0, AccSharp), N(5, 0, AccNone, DurEighth), std::make_unique<TBarLineData>(BarSingle),
+                       N(-2), N(2, 0, AccNatural), N(-5, Tenuto));
+  std::vector<int> keys;
+  for (const TEvent& e : Play(*staff))
+    if (e.velocity > 0)
+      keys.push_back(e.key);
+  // B flat, F sharp, F sharp an octave lower; after the bar line F, B natural, and the B above natural too.
+  EXPECT_EQ(keys, (std::vector<int>{46, 54, 42, 53, 47, 59}));
 }
