@@ -358,3 +358,19 @@ TEST(StaffTools, EmphasizedBeatsNeedRoomForTheirPieces) {
   EXPECT_EQ(Records(*staff), before) << "every quarter off the beat would need a second piece";
   EXPECT_EQ(staff->GetItemCount(), TMusicStaff::kMaxItems);
 }
+
+// A whole-bar rest of a 3/4 bar lasts the bar; split or given a length, it lasts what is written.
+TEST(StaffTools, SplitWholeBarRestsLastWhatTheirPiecesSay) {
+  for (bool split : {true, false}) {
+    auto rest = std::make_unique<TRestNote>(DurWhole);
+    rest->SetWholeBar(3, DurQuarter);
+    ASSERT_EQ(rest->GetDuration(), 576);
+    auto staff = MakeStaff(std::move(rest));
+    if (split)
+      ASSERT_TRUE(staff->SplitAtTime(1, 0, 192));
+    else
+      ASSERT_TRUE(staff->SetDurationSplit(1, 384));
+    EXPECT_EQ(staff->TimeAtIndex(staff->GetLastIndex(), 0, 0), split ? 576 : 384) << split;
+    EXPECT_EQ(Describe(*staff), split ? "| rq rh ||" : "| rh ||");
+  }
+}
