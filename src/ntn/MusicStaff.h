@@ -135,6 +135,60 @@ public:
   // The running state that the MIDI compilation walks with.
   TMusicRunningData& GetRunningData() { return *m_running; }
 
+  // Audit and staff tools (StaffAudit.cpp, StaffTools.cpp). The callers record their undo step first.
+  // The full audit: every item's own audit over the whole staff, then a walk in play order that lets every
+  // item take its state from the running data. Under the wait cursor; a walk that seems never to end asks
+  // the user once whether to stop. False when the walk was stopped before the end of the staff.
+  bool Audit();
+  // Every note-like item gets the stem its context or its group decides.
+  void AuditStems();
+  // With force, every note without a written accidental gets the one in force written out; without, a
+  // written accidental equal to the one in force is taken away.
+  void AuditAccidentals(bool force);
+  // The first sounding item after the index whose notes transposition may spell wrongly (a tied upper note
+  // of a minor second or unison, or two such close pairs in a row); 0 when there is none.
+  int FindTransposeConflict(int afterIndex);
+  // Moves every note and key signature by the semitones, spelled under the clef and key in force.
+  void Transpose(int semitones);
+  // "Bar Line Audit": bar lines where the time signatures put them, notes split over bar lines, the last
+  // bar filled with rests. False, changing nothing, when the result would not fit in the staff.
+  bool FillBars();
+  // Beams every run of two or more flagged notes inside a beat; with compound, 6/8, 9/8 and 12/8 beat in
+  // dotted quarters.
+  void AutoBeam(bool compound);
+  // Gives the item the largest written value not above the ticks and puts tied continuations for the rest
+  // before it. False, changing nothing, for an item that is not note-like, a length below one tick, or
+  // pieces that do not fit or cannot be made.
+  bool SetDurationSplit(int index, int ticks);
+
+  // Passes that clean a staff made by the MIDI file import.
+  // 1 (bass) when the notes lie mostly below the treble staff, else 0 (treble).
+  int SuggestClef() const;
+  // Of a run of adjacent items of one of the kinds key signature to dynamic (and of pedal-down and
+  // pedal-up marks), only the last stays.
+  void RemoveRedundantItems();
+  // Whether the item at nextIndex continues the tied item at index: rests always, notes tied at the same
+  // position, chords whose every member continues a tied member.
+  bool IsSameNoteKind(int index, int nextIndex) const;
+  // The item's duration and those of the items that continue it.
+  int GetTiedLength(int index) const;
+  // Deletes all but the last item of the chain that starts at the index.
+  void MergeTied(int index);
+  // Merges tied chains, lengthens notes into the rests after them up to the next beat (by less than
+  // longestStretch ticks), and splits what starts off the beat at the next beat. An item whose pieces
+  // would not fit in the staff is left as it stands.
+  void EmphasizeBeats(bool compound, int longestStretch);
+  // A bar of rests alone becomes one whole-bar rest; then the full audit.
+  void PolishWholeRestBars();
+
+private:
+  // A walk in play order from item 0 in the walk mode (1 audit, 2 transposition), acting on each index at
+  // its first visit with the walk's running state. Ends at the end of the staff, at the walk driver's step
+  // limit, or when the guard (given only by the full audit) answers true; true when the staff's end was
+  // reached.
+  using TToolAction = std::function<void(TNotatedItem& item, int index, TMusicRunningData& running)>;
+  bool WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard = {});
+
 private:
   bool CanInsertAt(int index) const;
   // Whether the item at the index ends a tie at the staff position.

@@ -1,0 +1,117 @@
+// The whole-staff audits of TMusicStaff: the full audit, the stem and accidental audits, transposition and
+// its conflict search. Each walks the staff in play order through the walk driver and lets the items do
+// their own work.
+#include "ntn/MusicStaff.h"
+
+#include <cstdlib>
+
+#include "ntn/ModelHost.h"
+#include "ntn/MusicNote.h"
+#include "ntn/MusicRunningData.h"
+#include "ntn/NotatedItem.h"
+#include "ntn/StaffUtl.h"
+#include "ntn/StaffWalk.h"
+
+namespace {
+
+constexpr const char* kAuditTitle = "Staff Audit";
+constexpr const char* kLoopQuestion = "Possible infinite loop detected. Abort current task?";
+
+// The wait cursor for the length of a scope, with no status text.
+class TWaitCursor {
+public:
+  TWaitCursor() { GetModelHost().BeginWait(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+  ~TWaitCursor() { GetModelHost().EndWait(); }
+};
+
+bool IsTiedEitherWay(const TMusicNote& note) { return note.HasAttribute(AttrTieIn) || note.HasAttribute(AttrTieOut); }
+
+// A chord whose members, taken from the bottom up, hold a close pair (a unison or a minor second) whose upper
+// note is tied, or two close pairs one after the other.
+bool HasTransposeConflict(TNotatedItem& item, const TMusicRunningData& running) {
+  const int count = item.GetNoteCount();
+  int previousPitch = 0;
+  bool previousClose = false;
+  for (int i = 0; i < count; ++i) {
+    const TMusicNote* note = item.GetNote(i);
+    if (!note)
+      continue;
+    const int pitch = note->GetPitch(running);
+    const bool close = i > 0 && std::abs(pitch - previousPitch) <= 1;
+    if (close && (IsTiedEitherWay(*note) || previousClose))
+      return true;
+    previousClose = close;
+    previousPitch = pitch;
+  }
+  return false;
+}
+
+} // namespace
+
+bool TMusicStaff::WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard) {
+  TMusicRunningData running;
+  running.Reset();
+  if (mode == WalkTranspose)
+    running.SetTransposeMode();
+  else
+    running.SetAuditMode();
+  TStaffWalk walk(*this, running);
+  if (guard)
+    walk.SetGuard(guard);
+  return walk.Run([&](TNotatedItem& item, int index) { act(item, index, running); }) == TWalkEnd::Finished;
+}
+
+bool TMusicStaff::Audit() {
+  TWaitCursor wait;
+  ReauditRange(0, GetLastIndex());
+  // Asked once: a walk the user lets go on ends at the walk driver's step limit.
+  bool asked = false;
+  auto guard = [&asked] {
+    if (asked)
+      return false;
+    asked = true;
+    return GetModelHost().AskYesNo(kAuditTitle, kLoopQuestion, true);
+  };
+  return WalkTool(
+      WalkAudit,
+      [this](TNotatedItem& item, int index, TMusicRunningData& running) {
+        item.UpdateRunningData(running, *this, index);
+      },
+      guard);
+}
+
+void TMusicStaff::AuditStems() {
+  for (int i = 0; i < GetLastIndex(); ++i)
+    if (GetItem(i)->IsNoteLike())
+      SetGroupStems(0, i);
+}
+
+void TMusicStaff::AuditAccidentals(bool force) {
+  WalkTool(WalkAudit, [this, force](TNotatedItem& item, int index, TMusicRunningData& running) {
+    item.UpdateRunningData(running, *this, index);
+    item.NormalizeAccidental(running, force);
+  });
+}
+
+void TMusicStaff::Transpose(int semitones) {
+  // With every accidental written out, no pitch depends on its context while the notes move.
+  AuditAccidentals(true);
+  WalkTool(WalkTranspose, [this, semitones](TNotatedItem& item, int, TMusicRunningData& running) {
+    item.Transpose(running, semitones);
+  });
+  AuditAccidentals(false);
+}
+
+int TMusicStaff::FindTransposeConflict(int afterIndex) {
+  int found = 0;
+  WalkTool(WalkAudit, [&](TNotatedItem& item, int index, TMusicRunningData& running) {
+    if (found != 0 || index <= afterIndex)
+      return;
+    item.UpdateRunningData(running, *this, index);
+    if (item.IsSounding() && HasTransposeConflict(item, running))
+      found = index;
+  });
+  return found;
+}
