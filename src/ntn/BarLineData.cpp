@@ -94,3 +94,17 @@ int TBarLineData::NextPlayIndex(TMusicRunningData& running, TMusicStaff& staff, 
     return index + 1;
   }
 }
+
+int TBarLineData::GetDrawKind(const TLinePlace& place) const {
+  if (place.index == 0 && !place.orchestralStaff)
+    return place.layoutHasOrchestral ? BarSectionOpen : BarSingle;
+  if (place.index == place.lastIndex && place.carried)
+    return BarSingle;
+  return m_style;
+}
+
+bool TBarLineData::ShowsBarNumber(const TLinePlace& place, bool barNumbersShown) const {
+  if (!barNumbersShown || !CountsAsBar() || place.index == place.lastIndex || m_style == BarLocalRepeatClose)
+    return false;
+  return place.editView || (place.carried && !place.lastPlacement);
+}

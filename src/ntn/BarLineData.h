@@ -40,6 +40,24 @@ public:
   void Set(int style, int repeatCount);
   // A bar line that follows another with no note between them does not start a bar; the audit decides.
   bool CountsAsBar() const { return !m_notCounted; }
+
+  // Where a bar line stands on its line, for the layout's questions below.
+  struct TLinePlace {
+    int index = 0;                    // the item's index in its staff
+    int lastIndex = 0;                // the staff's last index
+    bool orchestralStaff = false;     // the staff's style is orchestral
+    bool layoutHasOrchestral = false; // some visible staff of the layout is orchestral
+    bool carried = false;             // the placement stands at the start of a line for a bar line carried over
+    bool lastPlacement = false;       // the placement is the line's last
+    bool editView = true;             // laid out for the editor, not for print
+  };
+  // The style it is drawn in: the opening bar line of a staff that is not orchestral is a section open
+  // when the layout holds an orchestral staff, else single; a carried closing bar line is single.
+  int GetDrawKind(const TLinePlace& place) const;
+  // Whether it shows its bar number (never with no bar-number style, for a bar line that does not count,
+  // the staff's last item or a local repeat close); in the editor always otherwise, in print only a carried
+  // bar line at the start of a line that is not the line's last placement.
+  bool ShowsBarNumber(const TLinePlace& place, bool barNumbersShown) const;
   void SetNotCounted(bool notCounted) { m_notCounted = notCounted; }
 
 private:

@@ -42,9 +42,10 @@ void TDynamicVariance::SetRamp(int startVelocity, int endVelocity, int startVolu
 }
 
 void TDynamicVariance::UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) {
+  // Cleared for every kind, so that a mark changed from a crescendo to another kind keeps no ramp.
+  SetRamp(0, 0, 0, 0, 0);
   if (!IsRamp())
     return;
-  SetRamp(0, 0, 0, 0, 0);
   const int before = staff.FindType(index, ItemDynamicLevel, -1);
   const int after = staff.FindType(index, ItemDynamicLevel, 1);
   const TNotatedItem* earlier = staff.GetItem(before);

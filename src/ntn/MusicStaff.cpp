@@ -147,6 +147,9 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
     remaining -= putPiece(remaining);
   for (int64_t remaining = duration - offset; remaining > 0;) {
     if (ChooseWrittenDuration(remaining, false).ticks >= remaining) {
+      // A whole-bar rest that is split lasts its written value from now on, like its pieces.
+      if (TRestNote* rest = note->GetRest())
+        rest->ClearWholeBar();
       TSongNote::DurationToCode(*note, static_cast<int>(remaining), false);
       break;
     }
@@ -657,4 +660,86 @@ bool TMusicStaff::SetItems(std::vector<std::unique_ptr<TNotatedItem>> items) {
     return false;
   m_items = std::move(items);
   return true;
+}
+
+// --- Chords
+
+bool TMusicStaff::MergeIntoChord(std::unique_ptr<TMusicNote>& note, int index) {
+  TNotatedItem* item = GetItem(index);
+  if (!note || !item || !item->IsNoteLike() || item->FindNoteAt(note->GetPosition()))
+    return false;
+  TMusicNote* merged = note.get();
+  std::unique_ptr<TNotatedItem>& slot = m_items[static_cast<size_t>(index)];
+  switch (item->GetItemType()) {
+  case ItemNote: {
+    auto chord = std::make_unique<TChordData>();
+    auto* old = static_cast<TMusicNote*>(item);
+    TNoteSnapshot oldBefore(*old);
+    std::unique_ptr<TMusicNote> first(static_cast<TMusicNote*>(slot.release()));
+    const bool joined = chord->AddNote(first) && chord->AddNote(note);
+    if (!joined) {
+      // The old note goes back as it stood.
+      slot = first ? std::move(first) : chord->RemoveNote(old);
+      oldBefore.Restore();
+      return false;
+    }
+    slot = std::move(chord);
+    break;
+  }
+  case ItemRest: {
+    auto restChord = std::make_unique<TRestChord>(static_cast<const TRestNote&>(*item));
+    if (!restChord->AddNote(note))
+      return false;
+    slot = std::move(restChord);
+    break;
+  }
+  case ItemChord:
+    if (!static_cast<TChordData*>(item)->AddNote(note))
+      return false;
+    break;
+  case ItemRestChord:
+    if (!static_cast<TRestChord*>(item)->AddNote(note))
+      return false;
+    break;
+  default:
+    return false;
+  }
+  merged->OnInsert(*this, index);
+  ReauditRange(index, index);
+  return true;
+}
+
+std::unique_ptr<TMusicNote> TMusicStaff::RemoveFromChord(int index, int position) {
+  TNotatedItem* item = GetItem(index);
+  TMusicNote* note = item && item->IsNoteLike() ? item->FindNoteAt(position) : nullptr;
+  if (!note)
+    return nullptr;
+  std::unique_ptr<TMusicNote> removed;
+  std::unique_ptr<TNotatedItem>& slot = m_items[static_cast<size_t>(index)];
+  switch (item->GetItemType()) {
+  case ItemRestChord: {
+    auto* restChord = static_cast<TRestChord*>(item);
+    removed = restChord->RemoveNote(note);
+    if (!removed)
+      return nullptr;
+    removed->OnRemove(*this, index);
+    if (!restChord->IsSounding())
+      slot = std::make_unique<TRestNote>(static_cast<const TRestNote&>(*restChord));
+    break;
+  }
+  case ItemChord: {
+    auto* chord = static_cast<TChordData*>(item);
+    removed = chord->RemoveNote(note);
+    if (!removed)
+      return nullptr;
+    removed->OnRemove(*this, index);
+    if (chord->GetNoteCount() == 1)
+      slot = chord->RemoveNote(chord->GetNote(0));
+    break;
+  }
+  default:
+    return nullptr;
+  }
+  ReauditRange(index, index);
+  return removed;
 }

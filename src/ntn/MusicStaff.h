@@ -203,8 +203,9 @@ public:
   int GetTiedLength(int index) const;
   // Deletes all but the last item of the chain that starts at the index.
   void MergeTied(int index);
-  // Merges tied chains, lengthens notes into the rests after them up to the next beat, and splits notes at
-  // beats. Stretches of longestStretch ticks or more are not lengthened.
+  // Merges tied chains, lengthens notes into the rests after them up to the next beat (by less than
+  // longestStretch ticks), and splits what starts off the beat at the next beat. An item whose pieces
+  // would not fit in the staff is left as it stands.
   void EmphasizeBeats(bool compound, int longestStretch);
   // A bar of rests alone becomes one whole-bar rest; then the full audit.
   void PolishWholeRestBars();
@@ -244,4 +245,18 @@ private:
   // Held apart so that this header needs only the declaration.
   std::unique_ptr<TMusicRunningData> m_running;
   std::unique_ptr<TStaffLyrics> m_lyrics;
+
+  // --- Chords: notes merged into the item at an index and taken out again. (The note class is declared
+  // here by its use, so this block needs nothing else of the header.)
+public:
+  // Merges the note into the note-like item at the index: a note becomes a chord of the two, a rest a rest
+  // chord holding the note, and a chord or rest chord takes it as a further member; then the note is
+  // notified at the index and the bars around it re-audited. Refused (false) when the item already holds a
+  // note at the note's position, is of another kind or cannot take the note; the staff is then as it was
+  // and the caller still holds the note.
+  bool MergeIntoChord(std::unique_ptr<class TMusicNote>& note, int index);
+  // Takes the note at the position out of the chord or rest chord at the index, notifies it and hands it
+  // over; a chord left with one note is replaced by that note, a rest chord left silent by a plain rest.
+  // Null when the item is of another kind or holds no note at the position.
+  std::unique_ptr<TMusicNote> RemoveFromChord(int index, int position);
 };

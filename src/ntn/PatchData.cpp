@@ -26,9 +26,9 @@ void TPatchData::SetPatch(bool bankSelect, int bank, int patch) {
 }
 
 void TPatchData::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
-  // Programs count from 1; 0 is no program change, and a negative one (only a damaged file holds it) is
-  // taken as none too rather than as program 1.
-  if (m_patch < 1)
+  // Programs count from 1 and 0 is no program change; other values out of range (only a damaged file holds
+  // them) are kept to the first and the last program.
+  if (m_patch == 0)
     return;
   constexpr int kBankSelect = 0;
   const int64_t time = running.GetTime();

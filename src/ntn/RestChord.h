@@ -8,6 +8,8 @@ class TMusicNote;
 class TRestChord : public TRestNote {
 public:
   explicit TRestChord(int durationCode = DurQuarter, uint16_t attributes = 0);
+  // A rest chord with every field of the rest and no chord part yet.
+  explicit TRestChord(const TRestNote& rest) : TRestNote(rest) {}
   // Reads the rest record and the chord part, which must be a note or a chord; anything else sets the
   // stream's error flag.
   explicit TRestChord(TQMXStream& stream);

@@ -12,6 +12,7 @@
 #include "ntn/NotatedItem.h"
 #include "ntn/RestNote.h"
 #include "ntn/SongNote.h"
+#include "ntn/StaffRange.h"
 #include "ntn/StaffUtl.h"
 #include "ntn/SustainPedal.h"
 #include "ntn/TimeSignatureData.h"
@@ -33,6 +34,40 @@ std::vector<int> WrittenPieces(int64_t ticks) {
 }
 
 int CountPieces(int64_t ticks) { return static_cast<int>(WrittenPieces(ticks).size()); }
+
+// A note that automatic beaming takes: it has a pitch and a flag, and is in no triplet and no beam yet.
+bool IsBeamable(TNotatedItem& item) {
+  if (!item.HasPitch())
+    return false;
+  auto& note = static_cast<TMusicNote&>(item);
+  return note.GetFlagCount() > 0 && note.GetTripletState() == GroupNone && note.GetBeamState() == GroupNone;
+}
+
+// Whether the staff's split can make tied continuations of the item: notes, rests and chords with members.
+bool CanBeContinued(TNotatedItem& item) {
+  switch (item.GetItemType()) {
+  case ItemNote:
+  case ItemRest:
+    return true;
+  case ItemChord:
+    return item.GetNoteCount() > 0;
+  default:
+    return false;
+  }
+}
+
+// Puts tied continuations of the item at the index before it, in the largest written values that add up to
+// the ticks; the item ends up that many places later. The caller has checked the room and the item.
+int PutContinuations(TMusicStaff& staff, int index, int64_t ticks) {
+  const TNotatedItem* item = staff.GetItem(index);
+  int put = 0;
+  for (int ticksOfPiece : WrittenPieces(ticks)) {
+    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(item, false);
+    TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, false);
+    staff.PutItem(std::move(piece), index + put++);
+  }
+  return put;
+}
 
 // A beat never lasts no time, whatever a time signature holds: a quarter stands in.
 int CheckedBeatTicks(int ticks) { return ticks > 0 ? ticks : TicksPerQuarter; }
@@ -179,6 +214,12 @@ template <class TTarget> TFillEnd FillBarsOn(TTarget& target) {
         barEnd += newBarTicks - barTicks;
         barTicks = newBarTicks;
       }
+      // A shorter meter in the middle of a bar ends that bar where it stands.
+      if (time >= barEnd) {
+        barDue = true;
+        while (barEnd <= time)
+          barEnd += barTicks;
+      }
       break;
     }
     default:
@@ -224,18 +265,15 @@ bool TMusicStaff::SetDurationSplit(int index, int ticks) {
   TSongNote* note = AsSongNote(GetItem(index));
   if (!note || index >= GetLastIndex() || ticks < 1)
     return false;
-  std::vector<int> pieces = WrittenPieces(ticks);
-  if (pieces.size() > 1) {
-    // The item itself takes the largest value; the continuations take what is left.
-    if (GetRoom() < static_cast<int>(pieces.size()) - 1 || !MakeTiedContinuation(note, false))
-      return false;
-  }
+  const std::vector<int> pieces = WrittenPieces(ticks);
+  // The item itself takes the largest value; continuations before it take what is left.
+  if (pieces.size() > 1 && (GetRoom() < static_cast<int>(pieces.size()) - 1 || !CanBeContinued(*note)))
+    return false;
+  // A whole-bar rest given a length lasts its written value from now on.
+  if (TRestNote* rest = note->GetRest())
+    rest->ClearWholeBar();
   TSongNote::DurationToCode(*note, pieces.front(), false);
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, false);
-    TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), pieces[i], false);
-    PutItem(std::move(piece), index++);
-  }
+  PutContinuations(*this, index, ticks - pieces.front());
   return true;
 }
 
@@ -314,4 +352,125 @@ void TMusicStaff::MergeTied(int index) {
     ++last;
   if (last > index)
     DeleteRange(index, last - 1);
+}
+
+void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
+  int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, compound));
+  int64_t time = 0;
+  int64_t lastBeat = 0;
+  // The first beat boundary after a time (a time on a boundary gives the next one).
+  auto nextBeat = [&](int64_t at) { return lastBeat + ((at - lastBeat) / beatTicks + 1) * beatTicks; };
+  auto chainEnd = [this](int index) {
+    while (IsSameNoteKind(index, index + 1))
+      ++index;
+    return index;
+  };
+
+  for (int index = 1; index < GetLastIndex();) {
+    TNotatedItem* item = GetItem(index);
+    const int type = item->GetItemType();
+    if (type == ItemBarLine || type == ItemTimeSignature) {
+      if (type == ItemTimeSignature)
+        beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), compound));
+      lastBeat = time;
+      ++index;
+      continue;
+    }
+    if (!item->IsNoteLike() || !CanBeContinued(*item)) {
+      time += item->GetDuration();
+      ++index;
+      continue;
+    }
+
+    // Everything is worked out first, so that a staff without room for the pieces is left as it was.
+    const int last = chainEnd(index);
+    int64_t length = GetTiedLength(index);
+    int freed = last - index;
+    int64_t stretch = 0;
+    int64_t restLeft = 0;
+    const int restIndex = last + 1;
+    if (item->HasPitch() && restIndex < GetLastIndex() && GetItem(restIndex)->GetItemType() == ItemRest) {
+      const int64_t restLength = GetTiedLength(restIndex);
+      stretch = std::min(nextBeat(time + length - 1) - (time + length), restLength);
+      if (stretch > 0 && stretch < longestStretch) {
+        restLeft = restLength - stretch;
+        freed += chainEnd(restIndex) - restIndex + (restLeft == 0 ? 1 : 0);
+      } else {
+        stretch = 0;
+      }
+    }
+    length += stretch;
+    // An item off the beat that lasts past the next beat is split there.
+    const bool onBeat = (time - lastBeat) % beatTicks == 0;
+    const int64_t head = !onBeat && time + length > nextBeat(time) ? nextBeat(time) - time : 0;
+    const int needed = CountPieces(head) + CountPieces(length - head) - 1 + std::max(0, CountPieces(restLeft) - 1);
+    if (needed > GetRoom() + freed) {
+      time += length - stretch;
+      index = last + 1;
+      continue;
+    }
+
+    MergeTied(index);
+    if (stretch > 0) {
+      MergeTied(index + 1);
+      if (restLeft == 0)
+        DeleteItem(index + 1);
+      else
+        SetDurationSplit(index + 1, static_cast<int>(restLeft));
+    }
+    SetDurationSplit(index, static_cast<int>(length - head));
+    const int tailPieces = CountPieces(length - head);
+    const int headPieces = head > 0 ? PutContinuations(*this, index, head) : 0;
+    time += length;
+    index += headPieces + tailPieces;
+  }
+}
+
+void TMusicStaff::AutoBeam(bool compound) {
+  int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, compound));
+  int64_t time = 0;
+  int64_t nextBeat = beatTicks;
+  int groupStart = 0;
+  for (int index = 0; index < GetLastIndex(); ++index) {
+    TNotatedItem* item = GetItem(index);
+    const int type = item->GetItemType();
+    if (type == ItemTimeSignature)
+      beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), compound));
+    if (type == ItemBarLine || type == ItemTimeSignature) {
+      groupStart = index;
+      nextBeat = time + beatTicks;
+    }
+    time += item->GetDuration();
+    if (time < nextBeat)
+      continue;
+    while (nextBeat <= time)
+      nextBeat += beatTicks;
+    // Every run of two or more beamable items inside the beat; a run the range refuses stays as it is.
+    for (int last = index; last >= groupStart;) {
+      if (!IsBeamable(*GetItem(last))) {
+        --last;
+        continue;
+      }
+      int first = last;
+      while (first > groupStart && IsBeamable(*GetItem(first - 1)))
+        --first;
+      if (first < last)
+        TStaffRange(this, first, last).Group(GroupBeam);
+      last = first - 1;
+    }
+    groupStart = index + 1;
+  }
+}
+
+void TMusicStaff::PolishWholeRestBars() {
+  for (int index = 0; index < GetLastIndex();) {
+    TStaffRange bar(this, index, index);
+    bar.SetToBar(index);
+    bar.MakeBarRest();
+    const int next = FindBar(bar.GetFirst(), 1);
+    if (next <= index)
+      break;
+    index = next;
+  }
+  Audit();
 }

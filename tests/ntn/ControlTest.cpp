@@ -35,7 +35,7 @@ TEST(Patch, ProgramChangeWithBankSelect) {
       {true, 300, 200, {"96 cc ch=5 port=2 0=127", "96 pc ch=5 port=2 127"}}, // data bytes kept in range
       {true, -4, 128, {"96 cc ch=5 port=2 0=0", "96 pc ch=5 port=2 127"}},
       {true, 2, 0, {}},  // no program change
-      {true, 2, -7, {}}, // none either
+      {false, 2, -7, {"96 pc ch=5 port=2 0"}},
   };
   for (const auto& c : cases) {
     TPatchData patch(c.bankSelect, c.bank, c.patch);

@@ -147,6 +147,7 @@ TEST(DynamicVariance, RampRules) {
   };
   for (const auto& c : cases) {
     auto staff = c.make();
+    VarianceAt(*staff, 2)->SetRamp(1, 2, 3, 4, 5); // a stale ramp goes away
     TMusicRunningData running;
     AuditStaff(*staff, running);
     const TDynamicVariance* variance = VarianceAt(*staff, 2);

@@ -298,3 +298,39 @@ TEST(SignTexts, VerticalExtents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BarLine, DrawKindAndBarNumbers) {
+  using TPlace = TBarLineData::TLinePlace;
+  TBarLineData repeatOpen(BarLocalRepeatOpen);
+  TBarLineData sectionOpen(BarSectionOpen);
+  TPlace opening{.index = 0, .lastIndex = 9};
+  EXPECT_EQ(repeatOpen.GetDrawKind(opening), BarSingle);
+  opening.layoutHasOrchestral = true;
+  EXPECT_EQ(repeatOpen.GetDrawKind(opening), BarSectionOpen); // whatever its own style
+  opening.orchestralStaff = true;
+  EXPECT_EQ(repeatOpen.GetDrawKind(opening), BarLocalRepeatOpen);
+  TPlace closing{.index = 9, .lastIndex = 9, .carried = true};
+  EXPECT_EQ(sectionOpen.GetDrawKind(closing), BarSingle);
+  closing.carried = false;
+  EXPECT_EQ(sectionOpen.GetDrawKind(closing), BarSectionOpen);
+
+  TBarLineData bar;
+  TPlace middle{.index = 4, .lastIndex = 9};
+  EXPECT_TRUE(bar.ShowsBarNumber(middle, true));
+  EXPECT_FALSE(bar.ShowsBarNumber(middle, false));
+  EXPECT_FALSE(bar.ShowsBarNumber(closing, true));
+  EXPECT_FALSE(TBarLineData(BarLocalRepeatClose, 2).ShowsBarNumber(middle, true));
+  middle.editView = false;
+  EXPECT_FALSE(bar.ShowsBarNumber(middle, true));
+  middle.carried = true;
+  EXPECT_TRUE(bar.ShowsBarNumber(middle, true));
+  middle.lastPlacement = true;
+  EXPECT_FALSE(bar.ShowsBarNumber(middle, true));
+  TBarLineData uncounted;
+  uncounted.SetNotCounted(true);
+  EXPECT_FALSE(uncounted.ShowsBarNumber(TPlace{.index = 4, .lastIndex = 9}, true));
+}
+
+} // namespace

@@ -1,4 +1,7 @@
 // The full audit and its loop guard, the stem and accidental audits, transposition and its conflict search.
+#include "ntn/ClefData.h"
+#include "ntn/DynamicLevelData.h"
+#include "ntn/DynamicVariance.h"
 #include "ntn/ItemFactory.h"
 #include "ntn/KeyData.h"
 #include "ntn/MusicRunningData.h"
@@ -7,6 +10,9 @@
 #include "ntn/RestChord.h"
 #include "ntn/StaffUtl.h"
 #include "ntn/StaffWalk.h"
+#include "ntn/TempoData.h"
+#include "ntn/TempoVariance.h"
+#include "ntn/TimeSignatureData.h"
 
 #include "ScriptedHost.h"
 #include "StaffFixture.h"
@@ -53,8 +59,37 @@ std::string Snapshot(TMusicStaff& staff) {
     WriteNotatedItem(stream, *item);
     if (TRestNote* rest = item->GetRest())
       derived += rest->IsWholeBar() ? 'W' : 'r';
-    if (item->GetItemType() == ItemBarLine)
+    auto number = [&derived](int value) { derived += std::to_string(value) + ','; };
+    switch (item->GetItemType()) {
+    case ItemBarLine:
       derived += static_cast<TBarLineData*>(item)->CountsAsBar() ? 'B' : 'b';
+      break;
+    case ItemKeySignature: {
+      auto* key = static_cast<TKeyData*>(item);
+      number(key->GetContextClef());
+      number(key->GetPreviousFlats());
+      number(key->GetPreviousSharps());
+      break;
+    }
+    case ItemDynamicLevel:
+      number(static_cast<TDynamicLevelData*>(item)->GetVelocity());
+      break;
+    case ItemTempoVariance: {
+      auto* variance = static_cast<TTempoVariance*>(item);
+      number(variance->GetStartTempo());
+      number(variance->GetEndTempo());
+      number(variance->GetSpan());
+      break;
+    }
+    case ItemDynamicVariance: {
+      auto* variance = static_cast<TDynamicVariance*>(item);
+      number(variance->GetStartVelocity());
+      number(variance->GetEndVelocity());
+      break;
+    }
+    default:
+      break;
+    }
   }
   std::vector<uint8_t> bytes = stream.ReleaseBuffer();
   return std::string(bytes.begin(), bytes.end()) + derived;
@@ -99,6 +134,24 @@ TEST(StaffAudit, TwoAuditsInARowLeaveTheStaffOfOne) {
   // The audit did derive state: the tie and the slur reach their second notes.
   EXPECT_TRUE(NoteOf(*staff, 2)->HasAttribute(AttrTieIn));
   EXPECT_TRUE(NoteOf(*staff, 4)->HasAttribute(AttrSlurIn));
+}
+
+// The same with the signs that take state from their context: clefs, keys, meters, repeats, dynamics,
+// tempo marks and their variances.
+TEST(StaffAudit, TwoAuditsInARowLeaveSignsAsOneAuditDoes) {
+  auto staff = MakeStaff(std::make_unique<TClefData>(ClefBass), std::make_unique<TKeyData>(0, 1u << 1),
+                         std::make_unique<TTimeSignatureData>(3, 2), std::make_unique<TTempoData>(),
+                         std::make_unique<TDynamicLevelData>(-8, DynP), std::make_unique<TDynamicVariance>(),
+                         Plain(kE4), Plain(kF4, DurHalf), Bar(BarLocalRepeatOpen), std::make_unique<TTempoVariance>(),
+                         Plain(kB4, DurHalf, AccNatural), Plain(kB4), Bar(BarLocalRepeatClose), Bar(),
+                         std::make_unique<TDynamicLevelData>(-8, DynFF), std::make_unique<TKeyData>(1u << 5, 0),
+                         std::make_unique<TRestNote>(DurWhole), Bar(), std::make_unique<TTempoData>(-11, 90),
+                         Plain(kG4, DurHalf, AccNone, AttrMask(AttrTieOut)), Plain(kG4));
+  staff->Audit();
+  const std::string once = Snapshot(*staff);
+  staff->Audit();
+  EXPECT_EQ(Snapshot(*staff), once);
+  EXPECT_TRUE(staff->GetItem(17)->GetRest()->IsWholeBar());
 }
 
 TEST(StaffAudit, AnEndingStaffAsksNothingAndShowsTheWaitCursor) {
