@@ -650,6 +650,18 @@ void TMusicStaff::WalkTo(int index, const std::function<void(int)>& visit) const
   WalkTo(index, running, visit);
 }
 
+void TMusicStaff::SetLyrics(std::unique_ptr<TStaffLyrics> lyrics) { m_lyrics = std::move(lyrics); }
+
+bool TMusicStaff::SetItems(std::vector<std::unique_ptr<TNotatedItem>> items) {
+  auto isBarLine = [](const std::unique_ptr<TNotatedItem>& item) { return item && item->GetItemType() == ItemBarLine; };
+  if (items.size() < 2 || !isBarLine(items.front()) || !isBarLine(items.back()))
+    return false;
+  if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
+    return false;
+  m_items = std::move(items);
+  return true;
+}
+
 // --- Chords
 
 bool TMusicStaff::MergeIntoChord(std::unique_ptr<TMusicNote>& note, int index) {
@@ -730,15 +742,4 @@ std::unique_ptr<TMusicNote> TMusicStaff::RemoveFromChord(int index, int position
   }
   ReauditRange(index, index);
   return removed;
-}
-void TMusicStaff::SetLyrics(std::unique_ptr<TStaffLyrics> lyrics) { m_lyrics = std::move(lyrics); }
-
-bool TMusicStaff::SetItems(std::vector<std::unique_ptr<TNotatedItem>> items) {
-  auto isBarLine = [](const std::unique_ptr<TNotatedItem>& item) { return item && item->GetItemType() == ItemBarLine; };
-  if (items.size() < 2 || !isBarLine(items.front()) || !isBarLine(items.back()))
-    return false;
-  if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
-    return false;
-  m_items = std::move(items);
-  return true;
 }
