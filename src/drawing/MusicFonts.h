@@ -14,42 +14,9 @@
 #include <memory>
 #include <string_view>
 
+#include "ntn/MusicGlyph.h"
 #include "platform/gdi/DC.h"
 
-// Indexes into the glyph table.
-enum TMusicGlyph : int {
-  GlyphNone = 0,
-  GlyphTrebleClef = 1,
-  GlyphBassClef = 2,
-  GlyphCClef = 3,
-  GlyphWholeHead = 4,
-  GlyphHalfHead = 5,
-  GlyphFilledHead = 6,
-  GlyphFlat = 7,
-  GlyphSharp = 8,
-  GlyphNatural = 9,
-  GlyphFlagDown = 10,
-  GlyphFlagUp = 11,
-  GlyphDot = 12,
-  GlyphWholeRest = 13, // + duration code 0-6 for the other rests
-  GlyphTempoEighth = 20,
-  GlyphTempoQuarter = 21,
-  GlyphTempoHalf = 22,
-  GlyphRepeatDots = 23,
-  GlyphPedalDown = 24,
-  GlyphPedalUp = 25,
-  GlyphSegno = 26,
-  GlyphCoda = 27,
-  GlyphFermata = 29,
-  GlyphBreathMark = 30,
-  GlyphCommonTime = 31,
-  GlyphAllaBreve = 32,
-  GlyphDoubleSharp = 33,
-  GlyphDoubleFlat = 34,
-  GlyphPlaceholder = 38,
-  GlyphOctaveMark = 39,
-};
-constexpr int MusicGlyphCount = 40;
 
 // The character of the music font for a glyph index; 0 for an index outside the table.
 char16_t MusicGlyphChar(int index);

@@ -16,6 +16,7 @@
 #include "ntn/TimeSignatureData.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {

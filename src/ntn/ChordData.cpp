@@ -29,6 +29,11 @@ bool IsAdjacentAbove(const TMusicNote& lower, const TMusicNote& upper) {
 
 TChordData::TChordData() : TMusicNote(0, DurQuarter, 0, AccNone) { m_members.reserve(4); }
 
+TChordData::TChordData(std::unique_ptr<TMusicNote>& first, std::unique_ptr<TMusicNote>& second) : TChordData() {
+  AddNote(first);
+  AddNote(second);
+}
+
 TChordData::TChordData(TQMXStream& stream) : TMusicNote(stream) {
   stream.ReadShort(); // reserved
   const uint16_t count = stream.ReadShort();
@@ -323,27 +328,30 @@ void TChordData::LayOutHeads(int stemDirection) {
   const int columns = m + 1;
   m_headColumns = columns;
 
-  std::vector<int> offsets(count, 0);
+  // Offsets are 0 or 1 (at most two columns), so each member's head-offset flag holds its own while the
+  // walks below read and write them.
+  auto offset = [this](int i) { return m_members[i]->IsHeadOffset() ? 1 : 0; };
+  auto setOffset = [this](int i, int value) { m_members[i]->SetHeadOffset(value != 0); };
   // Lays out members lo..hi (bottom-up) with one stem direction.
   auto layOutGroup = [&](int lo, int hi, int direction) {
     if (lo > hi)
       return;
     const int restart = direction > 0 ? 0 : m;
     bool restarted = false;
-    offsets[lo] = restart;
+    setOffset(lo, restart);
     for (int i = lo + 1; i <= hi; ++i) {
       if (IsAdjacentAbove(*m_members[i - 1], *m_members[i])) {
-        offsets[i] = (offsets[i - 1] + 1) % columns;
+        setOffset(i, (offset(i - 1) + 1) % columns);
       } else {
-        offsets[i] = restart;
+        setOffset(i, restart);
         restarted = true;
       }
     }
     // Downward from the chord's topmost member, so that the top of a run keeps its side of the stem.
     if ((restarted || direction < 0) && hi == count - 1) {
-      offsets[hi] = restart;
+      setOffset(hi, restart);
       for (int i = hi - 1; i >= lo && IsAdjacentAbove(*m_members[i], *m_members[i + 1]); --i)
-        offsets[i] = (offsets[i + 1] + 1) % columns;
+        setOffset(i, (offset(i + 1) + 1) % columns);
     }
   };
   if (HasSplitStems()) {
@@ -353,8 +361,6 @@ void TChordData::LayOutHeads(int stemDirection) {
   } else {
     layOutGroup(0, count - 1, stemDirection);
   }
-  for (int i = 0; i < count; ++i)
-    m_members[i]->SetHeadOffset(offsets[i] != 0);
   SetHeadOffset(m != 0);
 }
 

@@ -9,6 +9,8 @@
 class TChordData : public TMusicNote {
 public:
   TChordData();
+  // A chord of the given notes, each added with AddNote; a note the chord refuses stays with the caller.
+  TChordData(std::unique_ptr<TMusicNote>& first, std::unique_ptr<TMusicNote>& second);
   // Reads the chord's own note record and its members, which must be notes; a member of another kind sets
   // the stream's error flag and ends the read.
   explicit TChordData(TQMXStream& stream);

@@ -1,6 +1,7 @@
 // TFlowDirection: a flow direction (type 12): Coda, Segno, Fine, To Coda and the D.C. and D.S. jumps.
 #pragma once
 
+#include "ntn/MusicGlyph.h"
 #include "ntn/NotatedItem.h"
 
 enum TFlowKind : int {
@@ -16,11 +17,8 @@ enum TFlowKind : int {
   FlowDalSegnoAlFine = 9,
 };
 
-// Glyph table entries of the signs a flow direction shows.
-enum TFlowGlyph : int { GlyphSegno = 26, GlyphCoda = 27 };
-
 // The text of a kind ("" for Segno and for kinds outside 0..9), the suffix drawn after the sign of the
-// D.S. al Coda and D.S. al Fine forms, and the sign's glyph (-1, GlyphNone, when it has none).
+// D.S. al Coda and D.S. al Fine forms, and the sign's glyph (GlyphNone when it has none).
 const char* FlowDirectionText(int kind);
 const char* FlowDirectionSuffix(int kind);
 int FlowDirectionGlyph(int kind);

@@ -17,6 +17,10 @@ namespace {
 constexpr int kLowestTransposedPitch = 1;
 constexpr int kHighestTransposedPitch = 126;
 constexpr int kMaxVelocity = 127;
+// How many items after a tied note the note that takes the tie up may lie. The next note at a position
+// normally follows within a few items; the bound keeps playback of a hostile staff from scanning the whole
+// staff at every tied note.
+constexpr int kTieReach = 256;
 
 // Accidentals from lowest to highest, the ladder a respelling climbs or descends.
 constexpr int kAccidentalLadder[] = {AccDoubleFlat, AccFlat, AccNatural, AccSharp, AccDoubleSharp};
@@ -335,18 +339,18 @@ bool TMusicNote::IsTieTakenUp(const TMusicRunningData& running) const {
   const int index = running.GetWalkIndex();
   if (!staff || !HoldsNote(staff->GetItem(index), this))
     return false; // nowhere to look: the note ends by itself rather than sound on
-  TSimpleNtnIdx cursor(staff);
-  cursor.SetIndex(index);
-  const TMusicNote* next = cursor.SeekNoteAt(m_position, 1);
-  if (!next || !next->HasAttribute(AttrTieIn))
-    return false;
-  // The pitch the next note will have when the walk gets there: the items between may change the clef,
-  // the key or the bar's accidentals.
+  // The pitch the next note at the position will have when the walk gets there: the items between may
+  // change the clef, the key or the bar's accidentals.
   TMusicRunningData ahead = running;
   ahead.SetWalkPlace(nullptr, -1);
-  for (int i = index; i < cursor.GetIndex(); ++i)
+  const int last = std::min(staff->GetLastIndex(), index + kTieReach);
+  for (int i = index; i < last; ++i) {
     staff->GetItem(i)->AdvanceTime(ahead);
-  return next->GetPitch(ahead) == GetPitch(running);
+    TNotatedItem* item = staff->GetItem(i + 1);
+    if (const TMusicNote* next = item->IsNoteLike() ? item->FindNoteAt(m_position) : nullptr)
+      return next->HasAttribute(AttrTieIn) && next->GetPitch(ahead) == GetPitch(running);
+  }
+  return false;
 }
 
 void TMusicNote::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {

@@ -2,6 +2,7 @@
 // a chord for its members.
 #pragma once
 
+#include "ntn/MusicGlyph.h"
 #include "ntn/SongNote.h"
 
 // Accidental codes; AccNone means the accidental in force from the key and the bar applies.
@@ -14,18 +15,6 @@ enum TAccidental : int {
   AccNone = 5
 };
 
-// Entries of the music font's glyph table that notes draw with.
-enum TNoteGlyph : int {
-  GlyphNone = -1,
-  GlyphWholeHead = 4,
-  GlyphHalfHead = 5,
-  GlyphFilledHead = 6,
-  GlyphFlat = 7,
-  GlyphSharp = 8,
-  GlyphNatural = 9,
-  GlyphDoubleSharp = 33,
-  GlyphDoubleFlat = 34,
-};
 
 // Performance styles whose words change how long notes sound.
 enum : int { StyleLegato = 7, StyleStaccato = 18 };

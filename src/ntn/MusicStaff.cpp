@@ -147,6 +147,9 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
     remaining -= putPiece(remaining);
   for (int64_t remaining = duration - offset; remaining > 0;) {
     if (ChooseWrittenDuration(remaining, false).ticks >= remaining) {
+      // A whole-bar rest that is split lasts its written value from now on, like its pieces.
+      if (TRestNote* rest = note->GetRest())
+        rest->ClearWholeBar();
       TSongNote::DurationToCode(*note, static_cast<int>(remaining), false);
       break;
     }

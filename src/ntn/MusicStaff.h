@@ -203,8 +203,9 @@ public:
   int GetTiedLength(int index) const;
   // Deletes all but the last item of the chain that starts at the index.
   void MergeTied(int index);
-  // Merges tied chains, lengthens notes into the rests after them up to the next beat, and splits notes at
-  // beats. Stretches of longestStretch ticks or more are not lengthened.
+  // Merges tied chains, lengthens notes into the rests after them up to the next beat (by less than
+  // longestStretch ticks), and splits what starts off the beat at the next beat. An item whose pieces
+  // would not fit in the staff is left as it stands.
   void EmphasizeBeats(bool compound, int longestStretch);
   // A bar of rests alone becomes one whole-bar rest; then the full audit.
   void PolishWholeRestBars();

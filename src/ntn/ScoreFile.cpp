@@ -39,6 +39,11 @@ constexpr int kMinorBarNumbers = 4;
 constexpr int kMinorVolumePan = 2;
 constexpr int kDefaultVolume = 127;
 constexpr int kDefaultPan = 64;
+// The notation sizes the editor's view and the print dialog work with; a file's sizes are kept within them.
+constexpr int kScreenSizeMin = 2;
+constexpr int kScreenSizeMax = 50;
+constexpr int kPrintSizeMin = 5;
+constexpr int kPrintSizeMax = 40;
 
 int ReadSigned(TQMXStream& stream) { return static_cast<int16_t>(stream.ReadShort()); }
 
@@ -132,6 +137,9 @@ void SyncDirectory(const std::string& path) {
 // Writes a temporary file with the writer, forces it to the disk and renames it over the target. The
 // temporary file is removed on every failure, and the target is touched only by the final rename.
 template <typename TWriter> bool ReplaceFileSafely(const std::string& target, TWriter write) {
+  // A file the user may not write stays as it is, although its directory would let a rename replace it.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    return false;
   const std::string temporary = MakeTemporaryBeside(target);
   if (temporary.empty())
     return false;
@@ -236,8 +244,8 @@ std::unique_ptr<TMusicScore> TMusicScore::Read(TQMXStream& stream) {
     stream.ReadString(margins, sizeof margins);
     ParseMargins(margins, score->m_margins);
     score->m_mirrorMargins = stream.GetByte() != 0;
-    score->m_screenSize = ReadSigned(stream);
-    score->m_printSize = ReadSigned(stream);
+    score->m_screenSize = std::clamp(ReadSigned(stream), kScreenSizeMin, kScreenSizeMax);
+    score->m_printSize = std::clamp(ReadSigned(stream), kPrintSizeMin, kPrintSizeMax);
     score->m_titlePage = stream.GetByte() != 0;
     score->m_staffLabelStyle = stream.GetByte();
     score->m_firstPageNumber = ReadSigned(stream);

@@ -186,7 +186,9 @@ void TStaffRange::Delete() {
   m_staff->DeleteRange(m_first, m_last);
   TStaffRange around(m_staff, at, at);
   around.ExtendToBars();
-  around.Regroup();
+  // When the gap closed a bar, the widened range is the bar line after it; a group that lost its end in
+  // the gap lies before that, so the repair starts at the item before the gap.
+  m_staff->Regroup(std::min(around.m_first, at - 1), around.m_last);
   around.Reaudit();
   Clear();
 }

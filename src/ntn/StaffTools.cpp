@@ -269,6 +269,9 @@ bool TMusicStaff::SetDurationSplit(int index, int ticks) {
   // The item itself takes the largest value; continuations before it take what is left.
   if (pieces.size() > 1 && (GetRoom() < static_cast<int>(pieces.size()) - 1 || !CanBeContinued(*note)))
     return false;
+  // A whole-bar rest given a length lasts its written value from now on.
+  if (TRestNote* rest = note->GetRest())
+    rest->ClearWholeBar();
   TSongNote::DurationToCode(*note, pieces.front(), false);
   PutContinuations(*this, index, ticks - pieces.front());
   return true;

@@ -448,3 +448,18 @@ TEST(RestChordBuild, RemovingNotesUndoesTheChordPart) {
   EXPECT_FALSE(rest.IsSounding());
   EXPECT_EQ(rest.RemoveNote(lower), nullptr);
 }
+
+TEST(ChordBuild, TheTwoNoteConstructorAddsBothOrLeavesTheRefusedOne) {
+  std::unique_ptr<TMusicNote> a = MakeNote(4);
+  std::unique_ptr<TMusicNote> b = MakeNote(2);
+  TChordData both(a, b);
+  EXPECT_EQ(Positions(both), (std::vector<int>{4, 2}));
+  EXPECT_TRUE(!a && !b);
+
+  std::unique_ptr<TMusicNote> up = MakeNote(0, DurQuarter, StemUp);
+  std::unique_ptr<TMusicNote> sameSide = MakeNote(4, DurHalf, StemUp);
+  TChordData one(up, sameSide);
+  EXPECT_EQ(Positions(one), (std::vector<int>{0}));
+  ASSERT_NE(sameSide, nullptr);
+  EXPECT_FALSE(sameSide->HasAttribute(AttrChordMember));
+}

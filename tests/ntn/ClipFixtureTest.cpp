@@ -58,9 +58,7 @@ std::vector<uint8_t> ReadFixture(const std::string& name) {
 std::vector<uint8_t> StaffBytes(TMusicStaff& staff) {
   TStaffRange whole;
   whole.SetStaff(&staff);
-  TQMXFlatRamStream stream(1024, 1024);
-  whole.Write(stream);
-  return stream.ReleaseBuffer();
+  return whole.WriteClipboardBlock();
 }
 
 // Pastes a fixture's clipboard block at index 1.

@@ -25,7 +25,7 @@ std::vector<uint8_t> RangeBytes(const TStaffRange& range) {
 std::vector<uint8_t> StaffBytes(TMusicStaff& staff) {
   TStaffRange whole;
   whole.SetStaff(&staff);
-  return RangeBytes(whole);
+  return whole.WriteClipboardBlock();
 }
 
 bool ReadBytes(TStaffRange& range, std::vector<uint8_t> bytes, bool block = false) {
@@ -175,4 +175,17 @@ TEST(ClipRoundTrip, ClipboardBlockWithAnotherLeadingCountIsRefused) {
     EXPECT_FALSE(ReadBytes(paste, block, true));
     EXPECT_EQ(target.GetItemCount(), 2);
   }
+}
+
+TEST(ClipRoundTrip, PastedItemsGetTheirDerivedMarksFromTheirNewPlace) {
+  // The clip's first note claims a slur end that nothing before it starts; its second starts a slur.
+  std::unique_ptr<TMusicStaff> source =
+      MakeStaff(Note(0, DurQuarter, AttrMask(AttrSlurIn)), Note(1, DurQuarter, AttrMask(AttrSlurOut)), Note(2));
+  const std::vector<uint8_t> clip = RangeBytes(TStaffRange(source.get(), 1, 2));
+
+  std::unique_ptr<TMusicStaff> target = MakeStaff(Note(5), Note(6));
+  TStaffRange paste(target.get(), 2, 2);
+  ASSERT_TRUE(ReadBytes(paste, clip));
+  EXPECT_FALSE(NoteAt(*target, 2)->HasAttribute(AttrSlurIn));
+  EXPECT_TRUE(NoteAt(*target, 4)->HasAttribute(AttrSlurIn)); // the note the slur now ends on
 }

@@ -1,8 +1,10 @@
 // MIDI emission of notes, chords and rest chords: note-on and note-off times with the shortening by
 // articulation and style, accents, tie chains, ties that nothing takes up, and the validity of every data
 // byte.
+#include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
 #include "ntn/ClefData.h"
+#include "ntn/KeyData.h"
 #include "ntn/MidiFileBuf.h"
 #include "ntn/MusicNote.h"
 #include "ntn/MusicRunningData.h"
@@ -254,4 +256,34 @@ TEST(NoteMidi, EveryDataByteIsValid) {
   const std::vector<TEvent> lows = Play(*low, down);
   ASSERT_FALSE(lows.empty());
   EXPECT_EQ(lows.front().key, 0);
+}
+
+// The note taking a tie up must follow within a bounded number of items, so playback never scans a whole
+// staff for each tied note; a partner beyond it sounds by itself.
+TEST(NoteMidi, ATiePartnerFarAwayIsNotLookedFor) {
+  for (int between : {250, 300}) {
+    auto staff = StaffOf(N(0, TieOut));
+    for (int i = 0; i < between; ++i)
+      staff->PutItem(std::make_unique<TRestNote>(DurSixtyFourth), staff->GetLastIndex());
+    staff->PutItem(N(0, TieIn), staff->GetLastIndex());
+    const std::vector<TEvent> events = Play(*staff);
+    const int partner = 192 + 12 * between;
+    if (between == 250)
+      EXPECT_EQ(events, (std::vector<TEvent>{{0, 71, 110}, {partner + 160, 71, 0}}));
+    else
+      EXPECT_EQ(events, (std::vector<TEvent>{{0, 71, 110}, {160, 71, 0}, {partner, 71, 110}, {partner + 160, 71, 0}}));
+  }
+}
+
+// A staff played as a whole: the clef, the key and the bar's accidentals decide the pitches.
+TEST(NoteMidi, ClefKeyAndBarAccidentalsDecideThePitches) {
+  auto staff = StaffOf(std::make_unique<TClefData>(ClefBass), std::make_unique<TKeyData>(0, 1u << 1), N(2),
+                       N(-2, 0, AccSharp), N(5, 0, AccNone, DurEighth), std::make_unique<TBarLineData>(BarSingle),
+                       N(-2), N(2, 0, AccNatural), N(-5, Tenuto));
+  std::vector<int> keys;
+  for (const TEvent& e : Play(*staff))
+    if (e.velocity > 0)
+      keys.push_back(e.key);
+  // B flat, F sharp, F sharp an octave lower; after the bar line F, B natural, and the B above natural too.
+  EXPECT_EQ(keys, (std::vector<int>{46, 54, 42, 53, 47, 59}));
 }

@@ -211,6 +211,22 @@ TEST(ScoreFileWrite, EveryScoreAndStaffFieldComesBack) {
   EXPECT_EQ(back->GetStaff(1)->GetLyrics(), nullptr);
 }
 
+// Notation sizes outside what the editor's view (2..50) and the print dialog (5..40) work with are brought
+// into those ranges when read.
+TEST(ScoreFileWrite, NotationSizesFromAFileAreKeptInTheEditorsRanges) {
+  const int cases[][4] = {{0, 99, 2, 40}, {-5, 4, 2, 5}, {51, -1, 50, 5}, {2, 5, 2, 5}, {50, 40, 50, 40}};
+  for (const auto& c : cases) {
+    TMusicScore score(TSongInfo{});
+    score.SetScreenNotationSize(c[0]);
+    score.SetPrintNotationSize(c[1]);
+    TScoreFileResult result;
+    auto back = ReadScoreBytes(WriteScoreBytes(score), result);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetScreenNotationSize(), c[2]) << c[0];
+    EXPECT_EQ(back->GetPrintNotationSize(), c[3]) << c[1];
+  }
+}
+
 // The margins are written with a point and read back whatever decimal separator the user's locale has.
 TEST(ScoreFileWrite, MarginsDoNotFollowTheLocale) {
   TTempDir dir;

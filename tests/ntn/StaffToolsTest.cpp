@@ -1,4 +1,5 @@
 // The staff tools that change the item list: the bar line audit, the splits, and the MIDI import passes.
+#include "ntn/ClefData.h"
 #include "ntn/DynamicLevelData.h"
 #include "ntn/ItemFactory.h"
 #include "ntn/KeyData.h"
@@ -168,6 +169,23 @@ TEST(StaffTools, BarLineAuditRefusesWhatWouldOverfillTheStaff) {
   EXPECT_EQ(barred->GetItemCount(), TMusicStaff::kMaxItems);
 }
 
+// The room test counts exactly what the audit adds: here a tied piece, a bar line and a rest.
+TEST(StaffTools, BarLineAuditTakesAStaffThatJustFits) {
+  for (int clefs : {1, 2}) {
+    auto staff = MakeStaff();
+    for (int i = 0; i < clefs; ++i)
+      Append(*staff, std::make_unique<TClefData>());
+    while (staff->GetItemCount() < TMusicStaff::kMaxItems - 5)
+      Append(*staff, Note(0, DurWhole), Bar());
+    Append(*staff, Dotted(DurHalf), Note(0, DurHalf));
+    const int count = staff->GetItemCount();
+    ASSERT_EQ(count, TMusicStaff::kMaxItems - 4 + clefs);
+    const bool fits = count + 3 <= TMusicStaff::kMaxItems;
+    EXPECT_EQ(staff->FillBars(), fits) << clefs;
+    EXPECT_EQ(staff->GetItemCount(), fits ? TMusicStaff::kMaxItems : count) << clefs;
+  }
+}
+
 TEST(StaffTools, SplitsLeaveTheItemLastWithItsMarks) {
   struct TCase {
     const char* name;
@@ -317,6 +335,19 @@ TEST(StaffTools, AutomaticBeamsStayInsideTheBeat) {
   }
 }
 
+// A beat of more than 21 notes is more than a beam takes: the range refuses and the notes stay unbeamed.
+TEST(StaffTools, AutomaticBeamingLeavesRunsTheRangeRefuses) {
+  auto staff = MakeStaff(TimeSig(12, 3));
+  for (int i = 0; i < 24; ++i)
+    Append(*staff, Note(0, DurSixtyFourth));
+  Append(*staff, Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth));
+  staff->AutoBeam(true);
+  for (int i = 2; i < 26; ++i)
+    EXPECT_EQ(NoteAt(*staff, i)->GetBeamState(), GroupNone) << i;
+  EXPECT_EQ(NoteAt(*staff, 26)->GetBeamState(), GroupFirst);
+  EXPECT_EQ(NoteAt(*staff, 28)->GetBeamState(), GroupLast);
+}
+
 // Notes already beamed or in a triplet are left as they are, and a second run changes nothing.
 TEST(StaffTools, AutomaticBeamingKeepsExistingGroups) {
   auto triplet = [](int state) {
@@ -357,4 +388,20 @@ TEST(StaffTools, EmphasizedBeatsNeedRoomForTheirPieces) {
   staff->EmphasizeBeats(false, 768);
   EXPECT_EQ(Records(*staff), before) << "every quarter off the beat would need a second piece";
   EXPECT_EQ(staff->GetItemCount(), TMusicStaff::kMaxItems);
+}
+
+// A whole-bar rest of a 3/4 bar lasts the bar; split or given a length, it lasts what is written.
+TEST(StaffTools, SplitWholeBarRestsLastWhatTheirPiecesSay) {
+  for (bool split : {true, false}) {
+    auto rest = std::make_unique<TRestNote>(DurWhole);
+    rest->SetWholeBar(3, DurQuarter);
+    ASSERT_EQ(rest->GetDuration(), 576);
+    auto staff = MakeStaff(std::move(rest));
+    if (split)
+      ASSERT_TRUE(staff->SplitAtTime(1, 0, 192));
+    else
+      ASSERT_TRUE(staff->SetDurationSplit(1, 384));
+    EXPECT_EQ(staff->TimeAtIndex(staff->GetLastIndex(), 0, 0), split ? 576 : 384) << split;
+    EXPECT_EQ(Describe(*staff), split ? "| rq rh ||" : "| rh ||");
+  }
 }

@@ -17,9 +17,7 @@ namespace {
 std::vector<uint8_t> StaffBytes(TMusicStaff& staff) {
   TStaffRange whole;
   whole.SetStaff(&staff);
-  TQMXFlatRamStream stream(256, 256);
-  whole.Write(stream);
-  return stream.ReleaseBuffer();
+  return whole.WriteClipboardBlock();
 }
 
 } // namespace
