@@ -3,10 +3,12 @@
 // Run tools/bench/run-benchmarks.sh, or bin/qv_model_bench --inputs DIR --output DIR [FIGURE...].
 #include "BenchHarness.h"
 
+#include "midi/MidiExport.h"
 #include "midi/MidiImport.h"
 #include "midi/SMFInStream.h"
 #include "ntn/MidiFileBuf.h"
 #include "ntn/MusicScore.h"
+#include "ntn/NotatedItem.h"
 #include "ntn/QMXStream.h"
 #include "ntn/ScoreFile.h"
 
@@ -22,6 +24,8 @@ namespace {
 
 constexpr const char* BenchScore = "bench-score.qvr";
 constexpr const char* BenchSong = "bench-song.mid";
+// Half as many bars: every track fits on a staff, so the formatting passes have room to work.
+constexpr const char* BenchSongFit = "bench-song-fit.mid";
 
 // FNV-1a over bytes: a digest printed beside the figures, so that two builds can be shown to produce the
 // same files and events.
@@ -133,34 +137,64 @@ void FigureBuildMidiSong(TBenchRun& run) {
   run.Note("score-build-midi: " + std::to_string(events) + " events, digest " + digest);
 }
 
-std::unique_ptr<TMusicScore> ImportBenchSong(TBenchRun& run) {
+std::unique_ptr<TMusicScore> ImportBenchSong(TBenchRun& run, const char* name = BenchSong) {
   const TSongInfo songInfo{};
   TMidiImportRequest request;
-  request.path = run.Input(BenchSong);
+  request.path = run.Input(name);
   request.songInfo = &songInfo;
   TMidiImportOptions options;
   return ImportMidiFile(request, options);
 }
 
-// ImportMidiFile with the default options: the reading and every staff pass of the formatting.
-void FigureMidiImport(TBenchRun& run) {
+int CountItems(const TMusicScore& score, int type) {
+  int count = 0;
+  for (int i = 0; i < score.GetStaffCount(); ++i)
+    count += score.GetStaff(i)->CountItemsOfType(type);
+  return count;
+}
+
+void ImportFigure(TBenchRun& run, const char* name) {
   for (int i = 0; i < run.Count(); ++i) {
     std::unique_ptr<TMusicScore> score;
-    run.Time([&] { score = ImportBenchSong(run); });
+    run.Time([&] { score = ImportBenchSong(run, name); });
     run.Require(score && score->GetStaffCount() == 8, "the import did not give 8 staves");
     if (i + 1 == run.Count()) {
       TQMXFlatRamStream stream(1 << 20, 1 << 20);
       WriteScoreHeader(stream, *score);
-      run.Note("midi-import: " + std::to_string(TotalItems(*score)) + " items, as a score file " +
+      run.Note(std::string(name) + ": " + std::to_string(TotalItems(*score)) + " items, " +
+               std::to_string(CountItems(*score, ItemNote) + CountItems(*score, ItemChord)) + " notes and chords, " +
+               std::to_string(CountItems(*score, ItemBarLine)) + " bar lines; as a score file " +
                std::to_string(stream.Length()) + " bytes, digest " + Hex(Digest(stream.Data(), stream.Length())));
     }
   }
 }
 
+// ImportMidiFile with the default options: the reading and every staff pass of the formatting.
+void FigureMidiImport(TBenchRun& run) { ImportFigure(run, BenchSong); }
+void FigureMidiImportFit(TBenchRun& run) { ImportFigure(run, BenchSongFit); }
+
+// ExportMidiFile of the imported score. The song buffer is given 64 blocks (the MidiPlayBuffers option;
+// its default of 8 holds 8192 events, fewer than one of these tracks needs).
+void FigureMidiExport(TBenchRun& run) {
+  std::unique_ptr<TMusicScore> score = ImportBenchSong(run);
+  run.Require(score && score->GetStaffCount() == 8, "the import did not give 8 staves");
+  TMidiExportRequest request;
+  request.path = run.Output("bench-export.mid");
+  request.score = score.get();
+  request.options.playBuffers = 64;
+  for (int i = 0; i < run.Count(); ++i) {
+    bool written = false;
+    run.Time([&] { written = ExportMidiFile(request); });
+    run.Require(written, "exporting " + request.path + " failed");
+  }
+  run.Note("midi-export: " + FileDigest(request.path));
+}
+
 const std::vector<TBenchFigure> Figures = {
     {"score-read-audit", 100, 0, 7, 1, FigureScoreRead},     {"score-write", 50, 0, 7, 1, FigureScoreWrite},
     {"score-build-midi", 100, 0, 7, 1, FigureBuildMidiSong}, {"midi-read", 0, 0, 7, 1, FigureMidiRead},
-    {"midi-import", 2000, 150, 5, 0, FigureMidiImport},
+    {"midi-import", 2000, 150, 5, 0, FigureMidiImport},      {"midi-import-fit", 0, 0, 5, 0, FigureMidiImportFit},
+    {"midi-export", 200, 0, 7, 1, FigureMidiExport},
 };
 
 } // namespace

@@ -9,7 +9,9 @@ Run with the system Python: /usr/bin/python3 tools/bench/make_bench_inputs.py OU
                    its time signature and every tie out is followed by the tied note at its position.
   bench-song.mid   a format 1 standard MIDI file of 8 tracks, each 2000 bars of eighth notes in 4/4
                    (128,000 notes), division 480; the first track also holds the tempo, time and key
-                   signature.
+                   signature. Its tracks are longer than a staff holds (12000 items), so the import
+                   fills every staff to the limit.
+  bench-song-fit.mid the same with 1000 bars, which fits on a staff with its bar lines.
 
 The records come from the fixture generators (tools/fixtures), which write the layouts field by field;
 nothing here knows the layouts again. The output is the same on every run, so figures of two runs are
@@ -251,8 +253,8 @@ def bench_score():
     return score_file(staves, title="Benchmark Score", author="Benchmark")
 
 
-def bench_song():
-    """8 tracks of 2000 bars of eighth notes in 4/4; each note sounds for most of its eighth."""
+def bench_song(bars=MIDI_BARS):
+    """8 tracks of eighth notes in 4/4; each note sounds for most of its eighth."""
     eighth = MIDI_DIVISION // 2
     gate = eighth * 7 // 8
     tracks = []
@@ -263,7 +265,7 @@ def bench_song():
         base = 48 + 6 * t
         scale = [0, 2, 4, 5, 7, 9, 11, 12, 11, 9, 7, 5, 4, 2]
         rest = 0
-        for k in range(MIDI_BARS * 8):
+        for k in range(bars * 8):
             key = base + scale[(k + t) % len(scale)]
             evs.append(on(rest, t, key, 60 + (k % 8) * 8))
             evs.append(off(gate, t, key))
@@ -293,6 +295,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_if_changed(os.path.join(out, "bench-score.qvr"), bench_score())
     write_if_changed(os.path.join(out, "bench-song.mid"), bench_song())
+    write_if_changed(os.path.join(out, "bench-song-fit.mid"), bench_song(MIDI_BARS // 2))
 
 
 if __name__ == "__main__":
