@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -256,14 +257,21 @@ TQMXBFStream::~TQMXBFStream() {
     std::fclose(m_file);
 }
 
+// A stream owns its file and is used by one thread at a time, so the file calls skip the stdio lock: score
+// files are read and written two bytes at a time, and the locking took most of the time.
+namespace {
+// Transfers up to this many bytes go byte by byte through the file's buffer.
+constexpr uint32_t kSmallTransfer = 8;
+} // namespace
+
 void TQMXBFStream::PutByte(uint8_t byte) {
-  if (!m_file || std::fputc(byte, m_file) == EOF)
+  if (!m_file || fputc_unlocked(byte, m_file) == EOF)
     SetError();
 }
 
 bool TQMXBFStream::TryGetByte(uint8_t& byte) {
   byte = 0;
-  int c = m_file ? std::fgetc(m_file) : EOF;
+  int c = m_file ? fgetc_unlocked(m_file) : EOF;
   if (c == EOF)
     return false;
   byte = static_cast<uint8_t>(c);
@@ -302,14 +310,36 @@ void TQMXBFStream::Flush() {
 }
 
 void TQMXBFStream::Write(const void* buffer, uint32_t count) {
-  if (!m_file || std::fwrite(buffer, 1, count, m_file) < count)
+  if (!m_file) {
+    SetError();
+    return;
+  }
+  if (count <= kSmallTransfer) {
+    // Shorts and longs byte by byte into the file's buffer: far cheaper than a call of fwrite each.
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (putc_unlocked(bytes[i], m_file) == EOF) {
+        SetError();
+        return;
+      }
+    }
+    return;
+  }
+  if (fwrite_unlocked(buffer, 1, count, m_file) < count)
     SetError();
 }
 
 uint32_t TQMXBFStream::Read(void* buffer, uint32_t count) {
   if (!m_file)
     return 0;
-  return static_cast<uint32_t>(std::fread(buffer, 1, count, m_file));
+  if (count <= kSmallTransfer) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    for (int c; done < count && (c = getc_unlocked(m_file)) != EOF; ++done)
+      bytes[done] = static_cast<uint8_t>(c);
+    return done;
+  }
+  return static_cast<uint32_t>(fread_unlocked(buffer, 1, count, m_file));
 }
 
 bool TQMXBFStream::Sync() {
