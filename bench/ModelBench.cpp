@@ -94,7 +94,8 @@ void FigureScoreRead(TBenchRun& run) {
     std::unique_ptr<TMusicScore> score;
     TScoreFileResult result;
     run.Time([&] { score = ReadScoreFile(run.Input(BenchScore), result); });
-    run.Require(score && result.code == ScoreFileCurrent, "result " + std::to_string(result.code));
+    run.Require(score && result.code == ScoreFileCurrent,
+                "reading " + run.Input(BenchScore) + " gave result " + std::to_string(result.code));
     run.Require(score->GetStaffCount() == 16 && TotalItems(*score) == 16 * 12000, "the score was not read whole");
   }
 }

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the release tree build/release, makes the benchmark inputs there and runs every benchmark figure.
-# The figure lines go to the terminal and to build/release/bench-results.txt; the lines of the run before
-# are kept in bench-results.prev.txt beside it for comparison.
+# Builds the release tree build/release, makes the benchmark inputs there and runs every benchmark figure,
+# each in a process of its own. The figure lines go to the terminal and to build/release/bench-results.txt;
+# the lines of the run before are kept in bench-results.prev.txt beside it and compared with the new ones.
 #   tools/bench/run-benchmarks.sh [--runs N] [FIGURE...]
+# Exits with 1 when a figure failed (a missed target is reported in its line, not as a failure).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/release"
@@ -10,14 +11,19 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build" -j8 --target qv_model_bench qv_bench_inputs
 mkdir -p "$build/bench-output"
 results="$build/bench-results.txt"
-[ -f "$results" ] && mv "$results" "$build/bench-results.prev.txt"
-status=0
-"$build/bin/qv_model_bench" --inputs "$build/bench-inputs" --output "$build/bench-output" "$@" \
-  | tee "$results" || status=$?
+if [ -f "$results" ]; then
+  mv "$results" "$build/bench-results.prev.txt"
+fi
+status_file="$build/bench-output/status"
+{
+  status=0
+  "$build/bin/qv_model_bench" --inputs "$build/bench-inputs" --output "$build/bench-output" "$@" || status=$?
+  echo "$status" >"$status_file"
+} | tee "$results"
 if [ -f "$build/bench-results.prev.txt" ]; then
-  echo "# previous run (median_ms, peak_mb):"
+  echo "# against the run before: median_ms, peak_mb"
   awk 'NR == FNR { if ($1 !~ /^#/) { ms[$1] = $2; mb[$1] = $3 }; next }
        $1 !~ /^#/ && ($1 in ms) { printf "%-20s %10s -> %-10s %7s -> %s\n", $1, ms[$1], $2, mb[$1], $3 }' \
     "$build/bench-results.prev.txt" "$results"
 fi
-exit $status
+exit "$(cat "$status_file")"
