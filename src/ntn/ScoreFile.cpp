@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -136,7 +137,16 @@ void SyncDirectory(const std::string& path) {
 
 // Writes a temporary file with the writer, forces it to the disk and renames it over the target. The
 // temporary file is removed on every failure, and the target is touched only by the final rename.
-template <typename TWriter> bool ReplaceFileSafely(const std::string& target, TWriter write) {
+template <typename TWriter> bool ReplaceFileSafely(const std::string& path, TWriter write) {
+  // Saving through a symbolic link replaces the file it points to and keeps the link.
+  std::string target = path;
+  struct stat entry;
+  if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
   // A file the user may not write stays as it is, although its directory would let a rename replace it.
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
     return false;
