@@ -6,14 +6,13 @@
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/QMXStream.h"
+#include "ntn/SafeFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,42 +26,6 @@ constexpr int kMetaPort = 0x21;
 
 // A text field of the song information, which need not hold its zero.
 std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
-// The status text for the length of a scope.
-class TStatusScope {
-public:
-  explicit TStatusScope(const std::string& text) { GetModelHost().SetStatusText(text); }
-  TStatusScope(const TStatusScope&) = delete;
-  TStatusScope& operator=(const TStatusScope&) = delete;
-  ~TStatusScope() { GetModelHost().ClearStatusText(); }
-};
-
-// The directory part of a path, for the temporary file beside it and the directory's own sync.
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes the rename itself durable.
-void SyncDirectory(const std::string& directory) {
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-}
-
-// The permissions the new file gets: those of the file it replaces, else those of a newly created file.
-mode_t NewFileMode(const std::string& path) {
-  struct stat existing {};
-  if (stat(path.c_str(), &existing) == 0)
-    return existing.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 } // namespace
 
@@ -104,7 +67,7 @@ void TSMFExportStream::WriteBuffer() {
 }
 
 void TSMFExportStream::WriteTempoTrack() {
-  TStatusScope status("Writing Tempo Track");
+  TModelStatusText status("Writing Tempo Track");
   if (m_options.headerInfo == 1)
     WriteSongInfoMetas();
   m_buffer.Reset();
@@ -138,7 +101,7 @@ void TSMFExportStream::WriteTrack(int index) {
   const uint8_t port = static_cast<uint8_t>(std::clamp(staff->GetPort(), 0, 15));
   WriteMetaEvent(0, kMetaPort, &port, 1);
 
-  TStatusScope status("Writing Track: " + staff->GetName());
+  TModelStatusText status("Writing Track: " + staff->GetName());
   const std::string name = staff->IsMuted() ? std::string("Muted") : staff->GetName();
   for (int type : {kMetaText, kMetaTrackName, kMetaInstrument})
     WriteText(type, name);
@@ -156,22 +119,6 @@ bool ExportMidiFile(const TMidiExportRequest& request) {
   if (!request.score)
     return false;
 
-  // The new file is written beside the target and replaces it only once it is whole and on the disk.
-  std::string temporary = DirectoryOf(request.path) + "/.qvexport-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    report(request.path, "There was a problem saving the file!");
-    return false;
-  }
-  fchmod(fd, NewFileMode(request.path));
-  close(fd);
-  auto file = std::make_unique<TQMXBFStream>(2, temporary);
-  if (file->HasError()) {
-    unlink(temporary.c_str());
-    report(request.path, "There was a problem saving the file!");
-    return false;
-  }
-
   std::unique_ptr<TMidiFileBuf> ownBuffer;
   TMidiFileBuf* buffer = request.songBuffer;
   if (!buffer) {
@@ -182,30 +129,22 @@ bool ExportMidiFile(const TMidiExportRequest& request) {
   if (buffer->Allocate(wanted) < wanted) {
     report("Midi Play To SMF", "Midi Buffers Allocate Failed");
     buffer->Free();
-    file.reset();
-    unlink(temporary.c_str());
     return false;
   }
 
-  GetModelHost().BeginWait();
-  bool written = false;
+  // The new file is written beside the target and replaces it only once it is whole and on the disk.
+  TReplaceResult result;
   {
-    TSMFExportStream stream(*file, *request.score, *buffer, request.options);
-    stream.SetReporter(request.reporter);
-    written = stream.Write(kExportFormat, request.score->GetStaffCount(), kExportDivision) && !stream.HasOverflow();
+    TModelWaitCursor wait;
+    result = ReplaceFileSafely(request.path, [&](TQMXBFStream& file) {
+      TSMFExportStream stream(file, *request.score, *buffer, request.options);
+      stream.SetReporter(request.reporter);
+      return stream.Write(kExportFormat, request.score->GetStaffCount(), kExportDivision) && !stream.HasOverflow();
+    });
   }
-  written = file->Sync() && written;
-  written = file->Close() && written;
-  file.reset();
   buffer->Free();
-  GetModelHost().EndWait();
-
-  if (written && std::rename(temporary.c_str(), request.path.c_str()) == 0) {
-    SyncDirectory(DirectoryOf(request.path));
-    return true;
-  }
-  unlink(temporary.c_str());
-  if (written)
+  // A failed write was reported by the export stream itself.
+  if (result == TReplaceResult::FileError)
     report(request.path, "There was a problem saving the file!");
-  return false;
+  return result == TReplaceResult::Replaced;
 }

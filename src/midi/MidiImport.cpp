@@ -514,7 +514,7 @@ std::unique_ptr<TMusicScore> ImportMidiFile(const TMidiImportRequest& request, T
       return nullptr;
   }
 
-  GetModelHost().BeginWait();
+  TModelWaitCursor wait;
   static const TSongInfo kEmptySongInfo{};
   auto score = std::make_unique<TMusicScore>(request.songInfo ? *request.songInfo : kEmptySongInfo);
   {
@@ -524,6 +524,5 @@ std::unique_ptr<TMusicScore> ImportMidiFile(const TMidiImportRequest& request, T
     file.Close();
   }
   FormatImportedSong(*score, options);
-  GetModelHost().EndWait();
   return score;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "ntn/MusicStaff.h"
 #include "ntn/NotatedItem.h"
 #include "ntn/QMXStream.h"
+#include "ntn/SafeFile.h"
 
 namespace {
 
@@ -94,69 +96,6 @@ std::string ReplaceExtension(const std::string& path, const char* extension) {
   const size_t dot = path.rfind('.');
   const bool hasExtension = dot != std::string::npos && dot > nameStart;
   return (hasExtension ? path.substr(0, dot) : path) + "." + extension;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new, empty file beside the target whose permissions are those of the target (or the usual ones for a
-// new file). Its path, or empty when none could be made.
-std::string MakeTemporaryBeside(const std::string& target) {
-  std::string name = target + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0)
-    return {};
-  struct stat existing;
-  mode_t mode;
-  if (::stat(target.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-  ::close(fd);
-  return name;
-}
-
-// Makes a finished rename durable; a directory that cannot be synchronised does not fail the save, since
-// the file itself is already on the disk.
-void SyncDirectory(const std::string& path) {
-  const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Writes a temporary file with the writer, forces it to the disk and renames it over the target. The
-// temporary file is removed on every failure, and the target is touched only by the final rename.
-template <typename TWriter> bool ReplaceFileSafely(const std::string& target, TWriter write) {
-  // A file the user may not write stays as it is, although its directory would let a rename replace it.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-    return false;
-  const std::string temporary = MakeTemporaryBeside(target);
-  if (temporary.empty())
-    return false;
-  bool written;
-  {
-    TQMXBFStream stream(2, temporary);
-    if (!stream.HasError())
-      write(stream);
-    written = !stream.HasError() && stream.Sync();
-    written = stream.Close() && written;
-  }
-  if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  SyncDirectory(target);
-  return true;
 }
 
 } // namespace
@@ -342,7 +281,11 @@ std::unique_ptr<TMusicStaff> TMusicStaff::Read(TQMXStream& stream) {
 
 bool WriteScoreFile(const std::string& path, TMusicScore& score, const std::string& reservedText) {
   TModelWaitCursor wait;
-  if (!ReplaceFileSafely(path, [&](TQMXStream& stream) { WriteScoreHeader(stream, score, reservedText); }))
+  const TReplaceResult result = ReplaceFileSafely(path, [&](TQMXBFStream& stream) {
+    WriteScoreHeader(stream, score, reservedText);
+    return true;
+  });
+  if (result != TReplaceResult::Replaced)
     return false;
   score.SetOlderFormat(false);
   return true;
@@ -440,7 +383,8 @@ bool MakeScoreBackup(const std::string& path) {
   ::close(fd);
   if (got < 0 || bytes.size() > UINT32_MAX)
     return false;
-  return ReplaceFileSafely(ScoreBackupPath(path), [&](TQMXStream& stream) {
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  });
+  return ReplaceFileSafely(ScoreBackupPath(path), [&](TQMXBFStream& stream) {
+           stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+           return true;
+         }) == TReplaceResult::Replaced;
 }

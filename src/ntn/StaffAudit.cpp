@@ -17,15 +17,6 @@ namespace {
 constexpr const char* kAuditTitle = "Staff Audit";
 constexpr const char* kLoopQuestion = "Possible infinite loop detected. Abort current task?";
 
-// The wait cursor for the length of a scope, with no status text.
-class TWaitCursor {
-public:
-  TWaitCursor() { GetModelHost().BeginWait(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-  ~TWaitCursor() { GetModelHost().EndWait(); }
-};
-
 bool IsTiedEitherWay(const TMusicNote& note) { return note.HasAttribute(AttrTieIn) || note.HasAttribute(AttrTieOut); }
 
 // A chord whose members, taken from the bottom up, hold a close pair (a unison or a minor second) whose upper
@@ -64,7 +55,7 @@ bool TMusicStaff::WalkTool(int mode, const TToolAction& act, const std::function
 }
 
 bool TMusicStaff::Audit() {
-  TWaitCursor wait;
+  TModelWaitCursor wait;
   ReauditRange(0, GetLastIndex());
   // Asked once: a walk the user lets go on ends at the walk driver's step limit.
   bool asked = false;

@@ -325,6 +325,19 @@ TEST(ScoreFileWrite, SaveReplacesTheFileAndClearsTheOlderFormatFlag) {
   EXPECT_EQ(result.code, ScoreFileCurrent);
 }
 
+TEST(ScoreFileWrite, SaveThroughALinkReplacesTheFileItPointsTo) {
+  TTempDir dir;
+  WriteFileBytes(dir.Path("real.qvr"), {'o', 'l', 'd'});
+  ASSERT_EQ(::symlink("real.qvr", dir.Path("link.qvr").c_str()), 0);
+  TMusicScore score(TSongInfo{});
+  ASSERT_TRUE(WriteScoreFile(dir.Path("link.qvr"), score));
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.Path("link.qvr").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadBytes(dir.Path("real.qvr")), WriteScoreBytes(score));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.qvr", "real.qvr"}));
+}
+
 // A save that cannot be completed reports failure and leaves the previous file and no temporary file.
 TEST(ScoreFileWrite, FailedSaveKeepsThePreviousFile) {
   TTempDir dir;
