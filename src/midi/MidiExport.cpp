@@ -132,16 +132,34 @@ bool ExportMidiFile(const TMidiExportRequest& request) {
     return false;
   }
 
-  // The new file is written beside the target and replaces it only once it is whole and on the disk.
+  // The new file is written beside the target and replaces it only once it is whole and on the disk. A
+  // staff with more events than the song buffer holds would lose its latest ones, so a track that
+  // overflows is written again with twice the blocks, up to the buffer's limit; only the last attempt's
+  // boxes are shown.
   TReplaceResult result;
+  TSMFRecordingReporter boxes;
   {
     TModelWaitCursor wait;
-    result = ReplaceFileSafely(request.path, [&](TQMXBFStream& file) {
-      TSMFExportStream stream(file, *request.score, *buffer, request.options);
-      stream.SetReporter(request.reporter);
-      return stream.Write(kExportFormat, request.score->GetStaffCount(), kExportDivision) && !stream.HasOverflow();
-    });
+    for (;;) {
+      boxes.Clear();
+      bool overflowed = false;
+      result = ReplaceFileSafely(request.path, [&](TQMXBFStream& file) {
+        TSMFExportStream stream(file, *request.score, *buffer, request.options);
+        stream.SetReporter(&boxes);
+        const bool written = stream.Write(kExportFormat, request.score->GetStaffCount(), kExportDivision);
+        overflowed = stream.HasOverflow();
+        return written && !overflowed;
+      });
+      const int blocks = buffer->GetLastAllocated() + 1;
+      if (!overflowed || blocks >= TMidiFileBuf::MaxBlocks)
+        break;
+      const int more = std::min(blocks * 2, TMidiFileBuf::MaxBlocks);
+      if (buffer->Allocate(more) < more)
+        break; // the boxes of the attempt that overflowed stand
+    }
   }
+  if (request.reporter)
+    boxes.ForwardTo(*request.reporter);
   buffer->Free();
   // A failed write was reported by the export stream itself.
   if (result == TReplaceResult::FileError)

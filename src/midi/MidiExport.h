@@ -69,5 +69,7 @@ struct TMidiExportRequest {
 
 // Writes the score to the path. False, with the target left as it was, when the file cannot be written
 // ("There was a problem saving the file!", titled with the path), the song buffer cannot be allocated
-// ("Midi Buffers Allocate Failed", titled "Midi Play To SMF"), or writing fails or overflows.
+// ("Midi Buffers Allocate Failed", titled "Midi Play To SMF"), or writing fails. A track with more events
+// than the options' song buffer holds is written again with more blocks; only a track beyond the buffer's
+// largest size fails ("Midi Data Overflow Detected.").
 bool ExportMidiFile(const TMidiExportRequest& request);

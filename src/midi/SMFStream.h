@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Where a stream shows its first error.
 class TSMFReporter {
@@ -23,6 +24,23 @@ public:
 
   // A box with the exclamation icon and no owner window.
   virtual void ShowError(const std::string& title, const std::string& text) = 0;
+};
+
+// Keeps the boxes it is asked to show, to show them later through another reporter (or to look at them).
+class TSMFRecordingReporter : public TSMFReporter {
+public:
+  struct TBox {
+    std::string title;
+    std::string text;
+  };
+  void ShowError(const std::string& title, const std::string& text) override { boxes.push_back({title, text}); }
+  void Clear() { boxes.clear(); }
+  void ForwardTo(TSMFReporter& reporter) const {
+    for (const TBox& box : boxes)
+      reporter.ShowError(box.title, box.text);
+  }
+
+  std::vector<TBox> boxes;
 };
 
 // The title of the box that shows a stream's first error.

@@ -322,25 +322,19 @@ TEST(Export, ExportThenImportGivesTheSameNotes) {
       const TMusicStaff& b = *again->GetStaff(s);
       EXPECT_EQ(Describe(b, true), Describe(a, true)) << fixture << " staff " << s;
       // A generated name is taken again by the tempo track, so the staff gets the next one.
-      if (a.GetName().rfind("Unnamed-", 0) != 0)
+      if (a.GetName().rfind("Unnamed-", 0) != 0) {
         EXPECT_EQ(b.GetName(), a.GetName());
+      }
       EXPECT_EQ(b.GetPort(), a.GetPort());
       EXPECT_EQ(b.GetChannel(), a.GetChannel());
     }
   }
 }
 
-// A failed export leaves the file it would have replaced as it was, and says so.
-TEST(Export, FailureKeepsTheExistingFile) {
-  // A folder of its own, so that other exports running at the same time leave no file in it.
-  const fs::path folder = fs::path(OutputPath("keep"));
-  fs::create_directories(folder);
-  const std::string path = (folder / "keep.mid").string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "previous contents";
-  }
-  // A staff with more events than one block holds overflows a song buffer of one block.
+// A staff with more events than the song buffer the options ask for is written whole: the export takes
+// more blocks rather than lose the track's latest events.
+TEST(Export, ATrackLongerThanTheSongBufferIsWrittenWhole) {
+  const std::string path = OutputPath("long-track.mid");
   auto score = std::make_unique<TMusicScore>(TSongInfo{});
   auto staff = std::make_unique<TMusicStaff>();
   for (int i = 0; i < 1000; ++i)
@@ -349,21 +343,34 @@ TEST(Export, FailureKeepsTheExistingFile) {
   score->AddStaff(std::move(staff));
   TRecordingReporter reporter;
   TMidiExportOptions options;
-  options.playBuffers = 1;
-  EXPECT_FALSE(Export(*score, path, options, &reporter));
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous contents");
-  ASSERT_FALSE(reporter.boxes.empty());
-  EXPECT_EQ(reporter.boxes[0].title, SMFErrorTitle);
-  EXPECT_EQ(reporter.boxes[0].text, "Midi Data Overflow Detected.");
-  // No temporary file is left behind.
-  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
-    EXPECT_EQ(entry.path().filename().string().rfind(".qvexport", 0), std::string::npos) << entry.path();
+  options.playBuffers = 1; // 1024 records: half of what the staff's 1000 notes need
+  EXPECT_TRUE(Export(*score, path, options, &reporter));
+  EXPECT_TRUE(reporter.boxes.empty());
+  const std::vector<Lines> tracks = ReadTracks(path);
+  ASSERT_EQ(tracks.size(), 2u);
+  EXPECT_EQ(Matching(tracks[1], "NoteOn").size(), 1000u);
+}
 
-  // With enough blocks the same score is written.
-  options.playBuffers = 8;
-  EXPECT_TRUE(Export(*score, path, options));
-  EXPECT_EQ(ReadTracks(path).size(), 2u);
+// A failed export leaves what it would have replaced as it was, leaves no temporary file, and says so.
+TEST(Export, FailureKeepsTheExistingTarget) {
+  // A folder of its own, so that other exports running at the same time leave no file in it.
+  const fs::path folder = fs::path(OutputPath("keep"));
+  fs::remove_all(folder);
+  // The target is a folder with a file in it: the finished file cannot be renamed over it.
+  const fs::path target = folder / "keep.mid";
+  fs::create_directories(target);
+  std::ofstream(target / "inside") << "previous contents";
+  auto score = MakeTwoStaffScore();
+  TRecordingReporter reporter;
+  EXPECT_FALSE(Export(*score, target.string(), {}, &reporter));
+  std::ifstream in(target / "inside", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous contents");
+  ASSERT_EQ(reporter.boxes.size(), 1u);
+  EXPECT_EQ(reporter.boxes[0].text, "There was a problem saving the file!");
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    entries += entry.path() != target;
+  EXPECT_EQ(entries, 0);
 }
 
 TEST(Export, FileThatCannotBeWritten) {

@@ -25,15 +25,7 @@
 
 namespace importtest {
 
-class TRecordingReporter : public TSMFReporter {
-public:
-  struct TBox {
-    std::string title;
-    std::string text;
-  };
-  void ShowError(const std::string& title, const std::string& text) override { boxes.push_back({title, text}); }
-  std::vector<TBox> boxes;
-};
+using TRecordingReporter = TSMFRecordingReporter;
 
 inline std::string Tie(const TSongNote& note) { return note.HasAttribute(AttrTieOut) ? "~" : ""; }
 
