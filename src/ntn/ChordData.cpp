@@ -405,10 +405,13 @@ void TChordData::Audit(TMusicStaff& staff, int index) {
 void TChordData::UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) {
   if (m_members.empty())
     return;
-  UpdateChord();
   for (const auto& member : m_members)
     member->UpdateRunningData(running, staff, index);
   TSongNote::UpdateRunningData(running, staff, index);
+  // Laid out after the walk has given the members their tie ends and the chord its slur end, since the
+  // chord's own tie end, the members' slur ends and the tie directions of the members that start a tie
+  // follow from them.
+  UpdateChord();
 }
 
 void TChordData::AdvanceTime(TMusicRunningData& running) {

@@ -133,6 +133,7 @@ void TMusicNote::RestoreFields(const TMusicNote& saved) {
   m_accidental = saved.m_accidental;
   m_tieDirection = saved.m_tieDirection;
   m_headOffset = saved.m_headOffset;
+  m_tieAccidental = saved.m_tieAccidental;
 }
 
 int TMusicNote::GetHeadGlyph() const {
@@ -234,13 +235,29 @@ void TMusicNote::UpdateRunningData(TMusicRunningData& running, TMusicStaff& staf
     SetAttribute(AttrTieIn);
     SetTieDirection(1);
   }
+  // A tied note without an accidental of its own goes on sounding the pitch it is tied from, also past a
+  // bar line that resets the bar's accidentals: it is drawn without one, so it reads as the held note. The
+  // partner, passed already, left the accidental it sounds; when none is found (the tie crossed a clef, a
+  // key or a section), the accidentals in force decide as for any note.
+  m_tieAccidental = AccNone;
+  if (HasAttribute(AttrTieIn)) {
+    TSimpleNtnIdx cursor(&staff);
+    cursor.SetIndex(index);
+    if (const TMusicNote* partner = cursor.MoveToNoteAt(m_position, -1); partner && partner->HasAttribute(AttrTieOut))
+      m_tieAccidental = partner->m_tieAccidental;
+  }
   if (!HasAttribute(AttrChordMember))
     TSongNote::UpdateRunningData(running, staff, index);
 }
 
 void TMusicNote::AdvanceTime(TMusicRunningData& running) {
-  if (m_accidental != AccNone)
-    running.SetBarAccidental(GetLetter(running), m_accidental);
+  const int letter = GetLetter(running);
+  if (SoundsHeldAccidental())
+    running.SetBarAccidental(letter, m_tieAccidental);
+  else if (m_accidental != AccNone)
+    running.SetBarAccidental(letter, m_accidental);
+  if (HasAttribute(AttrTieOut))
+    m_tieAccidental = running.GetBarAccidental(letter); // what the note sounds, for the note it is tied to
   if (HasAttribute(AttrTieIn))
     running.ClearTiePending(m_position);
   if (HasAttribute(AttrTieOut))
@@ -259,6 +276,8 @@ int TMusicNote::GetOctave(const TMusicRunningData& running) const {
 }
 
 int TMusicNote::GetAccidentalOffset(const TMusicRunningData& running) const {
+  if (SoundsHeldAccidental())
+    return AccidentalOffset(m_tieAccidental);
   return m_accidental == AccNone ? running.GetBarAccidentalOffset(GetLetter(running)) : AccidentalOffset(m_accidental);
 }
 
@@ -269,7 +288,8 @@ int TMusicNote::GetPitch(const TMusicRunningData& running) const {
 }
 
 void TMusicNote::NormalizeAccidental(TMusicRunningData& running, bool force) {
-  const int inForce = running.GetBarAccidental(GetLetter(running));
+  const int held = GetHeldAccidental();
+  const int inForce = held != AccNone ? held : running.GetBarAccidental(GetLetter(running));
   if (force) {
     if (m_accidental == AccNone)
       m_accidental = inForce;

@@ -15,7 +15,6 @@ enum TAccidental : int {
   AccNone = 5
 };
 
-
 // Performance styles whose words change how long notes sound.
 enum : int { StyleLegato = 7, StyleStaccato = 18 };
 
@@ -54,9 +53,11 @@ public:
   void OnRemove(TMusicStaff& staff, int index) override;
   // The slur step, then the tie direction of a tie start: away from the stem.
   void Audit(TMusicStaff& staff, int index) override;
-  // Tie in from the walk's pending ties, then (unless a chord member) the slur step.
+  // Tie in from the walk's pending ties, with the accidental the tie holds, then (unless a chord member)
+  // the slur step.
   void UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) override;
-  // Records the written accidental for the note's letter and the note's ties, then takes its time.
+  // Records the accidental for the note's letter (the written one, or the one held over a tie it takes
+  // up) and the note's ties, then takes its time.
   void AdvanceTime(TMusicRunningData& running) override;
   // A note-on at the running time and a note-off after the sounding length; a tie chain sounds once, from
   // the first note's note-on to the last one's note-off. A tie that the next note at the position does not
@@ -64,7 +65,7 @@ public:
   // then sounds by itself, so no note sounds on until playback stops.
   void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
   // With force, a note without a written accidental gets the one in force; without, a written accidental
-  // equal to the one in force is taken out.
+  // equal to the one in force is taken out. For a note that takes a tie up, the held one is in force.
   void NormalizeAccidental(TMusicRunningData& running, bool force) override;
   // Moves the note by semitones (the result kept within 1..126) and spells it under the clef and key.
   void Transpose(TMusicRunningData& running, int semitones) override;
@@ -118,12 +119,22 @@ private:
   // Whether the note after this one at its position takes the tie and sounds the same pitch, so the
   // sound goes on; looked up from where the walk stands.
   bool IsTieTakenUp(const TMusicRunningData& running) const;
-  // The semitone offset of the written accidental, or of the one in force when none is written.
+  // The semitone offset of the written accidental, or of the one in force when none is written: for a
+  // note that takes a tie up, the one held over the tie.
   int GetAccidentalOffset(const TMusicRunningData& running) const;
+  // The accidental held over a tie the note takes up; AccNone when it takes none up or its partner's is
+  // not known.
+  int GetHeldAccidental() const { return HasAttribute(AttrTieIn) ? m_tieAccidental : AccNone; }
+  // A note that takes a tie up and writes no accidental of its own sounds the held one.
+  bool SoundsHeldAccidental() const { return m_accidental == AccNone && GetHeldAccidental() != AccNone; }
 
 private:
   int8_t m_position = 0;
   int m_accidental = AccNone; // 0..5
   int m_tieDirection = 1;
   bool m_headOffset = false;
+  // The accidental a tie carries on: for a note with tie in, the one its partner sounds (taken by the
+  // walk); for one with tie out, the one the note itself sounds. AccNone when not known. Derived by the
+  // walks, never stored.
+  int m_tieAccidental = AccNone;
 };

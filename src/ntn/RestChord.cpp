@@ -38,8 +38,17 @@ void TRestChord::SetChordPart(std::unique_ptr<TMusicNote> part) { m_chordPart = 
 std::unique_ptr<TMusicNote> TRestChord::ReleaseChordPart() { return std::move(m_chordPart); }
 
 void TRestChord::Audit(TMusicStaff& staff, int index) {
-  if (m_chordPart)
+  if (m_chordPart) {
+    // The chord part stands where the rest does, so a slur from the item before reaches it as it reaches
+    // the rest (the walk gives both the same slur end).
+    if (HasAttribute(AttrSlurIn)) {
+      m_chordPart->SetAttribute(AttrSlurIn);
+      m_chordPart->SetSlurDirection(GetSlurDirection());
+    } else {
+      m_chordPart->ClearAttribute(AttrSlurIn);
+    }
     m_chordPart->Audit(staff, index);
+  }
   TRestNote::Audit(staff, index);
 }
 

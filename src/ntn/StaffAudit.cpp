@@ -9,6 +9,7 @@
 #include "ntn/MusicNote.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/RestChord.h"
 #include "ntn/StaffUtl.h"
 #include "ntn/StaffWalk.h"
 
@@ -39,6 +40,34 @@ bool HasTransposeConflict(TNotatedItem& item, const TMusicRunningData& running) 
   return false;
 }
 
+bool IsNoteOrChord(const TNotatedItem& item) {
+  return item.GetItemType() == ItemNote || item.GetItemType() == ItemChord;
+}
+
+// Drops every slur end of the staff, and the tie ends of its notes and chords: these are derived from the
+// slur and tie marks of the notes before them, and one left over from a file or an earlier edit would
+// otherwise be taken for a continued chain (keeping a stale slur or tie direction on what really starts
+// one). A rest's tie bits are no tie end and stay as they are.
+void ClearTieAndSlurEnds(TMusicStaff& staff) {
+  auto clear = [](TSongNote& note, bool tied) {
+    note.ClearAttribute(AttrSlurIn);
+    if (tied)
+      note.ClearAttribute(AttrTieIn);
+  };
+  for (int i = 0; i < staff.GetItemCount(); ++i) {
+    TNotatedItem* item = staff.GetItem(i);
+    if (!item->IsNoteLike())
+      continue;
+    clear(*static_cast<TSongNote*>(item), IsNoteOrChord(*item));
+    if (item->GetItemType() == ItemRestChord)
+      if (TMusicNote* part = static_cast<TRestChord*>(item)->GetChordPart())
+        clear(*part, true);
+    for (int n = 0; n < item->GetNoteCount(); ++n)
+      if (TMusicNote* note = item->GetNote(n))
+        clear(*note, true);
+  }
+}
+
 } // namespace
 
 bool TMusicStaff::WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard) {
@@ -56,6 +85,7 @@ bool TMusicStaff::WalkTool(int mode, const TToolAction& act, const std::function
 
 bool TMusicStaff::Audit() {
   TModelWaitCursor wait;
+  ClearTieAndSlurEnds(*this);
   ReauditRange(0, GetLastIndex());
   // Asked once: a walk the user lets go on ends at the walk driver's step limit.
   bool asked = false;

@@ -125,9 +125,9 @@ TEST(ScoreFileWrite, OlderFileIsWrittenInTheCurrentVersion) {
       typesAfter.push_back(b.GetItem(i)->GetItemType());
     }
     EXPECT_EQ(typesAfter, typesBefore);
-    // Once in the current version and settled by the audits, the score is saved as it is read. (A stray
-    // slur end that an old slur code leaves on the first note of a chain takes a second audit to settle.)
-    const std::vector<uint8_t> converted = ReadAuditWrite(WriteScoreBytes(*older));
+    // Settled by the audit of the read (a stray slur end that an old slur code leaves on the first note of
+    // a chain included), the score in the current version is saved as it is read.
+    const std::vector<uint8_t> converted = WriteScoreBytes(*older);
     ExpectSameBytes(ReadAuditWrite(converted), converted);
   }
 }

@@ -15,6 +15,7 @@
 #include "ntn/TimeSignatureData.h"
 
 #include "ScriptedHost.h"
+#include "StaffAuditSnapshot.h"
 #include "StaffFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,51 +49,6 @@ std::unique_ptr<TChordData> Chord(std::initializer_list<int> positions, std::ini
   }
   chord->UpdateChord();
   return chord;
-}
-
-// The records of every item, as the score file stores them, and the derived state the records leave out.
-std::string Snapshot(TMusicStaff& staff) {
-  TQMXFlatRamStream stream(1024, 1024);
-  std::string derived;
-  for (int i = 0; i < staff.GetItemCount(); ++i) {
-    TNotatedItem* item = staff.GetItem(i);
-    WriteNotatedItem(stream, *item);
-    if (TRestNote* rest = item->GetRest())
-      derived += rest->IsWholeBar() ? 'W' : 'r';
-    auto number = [&derived](int value) { derived += std::to_string(value) + ','; };
-    switch (item->GetItemType()) {
-    case ItemBarLine:
-      derived += static_cast<TBarLineData*>(item)->CountsAsBar() ? 'B' : 'b';
-      break;
-    case ItemKeySignature: {
-      auto* key = static_cast<TKeyData*>(item);
-      number(key->GetContextClef());
-      number(key->GetPreviousFlats());
-      number(key->GetPreviousSharps());
-      break;
-    }
-    case ItemDynamicLevel:
-      number(static_cast<TDynamicLevelData*>(item)->GetVelocity());
-      break;
-    case ItemTempoVariance: {
-      auto* variance = static_cast<TTempoVariance*>(item);
-      number(variance->GetStartTempo());
-      number(variance->GetEndTempo());
-      number(variance->GetSpan());
-      break;
-    }
-    case ItemDynamicVariance: {
-      auto* variance = static_cast<TDynamicVariance*>(item);
-      number(variance->GetStartVelocity());
-      number(variance->GetEndVelocity());
-      break;
-    }
-    default:
-      break;
-    }
-  }
-  std::vector<uint8_t> bytes = stream.ReleaseBuffer();
-  return std::string(bytes.begin(), bytes.end()) + derived;
 }
 
 TMusicNote* NoteOf(TMusicStaff& staff, int index) {
@@ -134,6 +90,52 @@ TEST(StaffAudit, TwoAuditsInARowLeaveTheStaffOfOne) {
   // The audit did derive state: the tie and the slur reach their second notes.
   EXPECT_TRUE(NoteOf(*staff, 2)->HasAttribute(AttrTieIn));
   EXPECT_TRUE(NoteOf(*staff, 4)->HasAttribute(AttrSlurIn));
+}
+
+// Tie and slur ends are derived from the marks before them: a stale end on a note, as a file or an older
+// slur code may leave one, changes nothing of what one audit gives.
+TEST(StaffAudit, StaleTieAndSlurEndsDoNotChangeWhatTheAuditGives) {
+  const uint16_t slurIn = AttrMask(AttrSlurIn), tieIn = AttrMask(AttrTieIn);
+  const uint16_t slurOut = AttrMask(AttrSlurOut), tieOut = AttrMask(AttrTieOut);
+  struct TCase {
+    const char* what;
+    uint16_t first, second; // marks of two notes at the same position
+    uint16_t stale;         // a derived end set on the first note as well
+    int staleDirection;     // the slur or tie direction the first note brings
+  };
+  const TCase cases[] = {
+      {"slur in on the start of a slur", slurOut, 0, slurIn, 0},
+      {"slur in on a note that starts no slur", 0, slurOut, slurIn, 0},
+      {"tie in on the start of a tie", tieOut, 0, tieIn, 0},
+      {"tie in on a chord member that starts a tie", tieOut, 0, tieIn, 0},
+      {"tie in and slur in on a start of both", tieOut | slurOut, 0, tieIn | slurIn, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool chord = std::string(c.what).find("chord") != std::string::npos;
+    auto make = [&](bool stale) {
+      std::unique_ptr<TNotatedItem> first;
+      auto note = Plain(kG4, DurQuarter, AccNone, static_cast<uint16_t>(c.first | (stale ? c.stale : 0)));
+      // Only the directions the audit derives: those of a slur start and of a tie start.
+      if (stale && (c.first & slurOut))
+        note->SetSlurDirection(c.staleDirection);
+      if (stale && (c.first & tieOut))
+        note->SetTieDirection(c.staleDirection);
+      if (chord) {
+        auto made = Chord({kC4, kE4});
+        made->InsertMember(std::move(note));
+        first = std::move(made);
+      } else {
+        first = std::move(note);
+      }
+      return MakeStaff(std::move(first), Plain(kG4, DurQuarter, AccNone, c.second), Plain(kB4), Bar());
+    };
+    auto clean = make(false);
+    auto stale = make(true);
+    clean->Audit();
+    stale->Audit();
+    EXPECT_EQ(Snapshot(*stale), Snapshot(*clean));
+  }
 }
 
 // The same with the signs that take state from their context: clefs, keys, meters, repeats, dynamics,
