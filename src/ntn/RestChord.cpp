@@ -11,8 +11,14 @@ TRestChord::TRestChord(TQMXStream& stream) : TRestNote(stream) {
   if (stream.ReadShort() == 0 || stream.HasError())
     return;
   std::unique_ptr<TNotatedItem> part = ReadNestedItem(stream, {ItemNote, ItemChord});
-  if (part)
-    m_chordPart.reset(static_cast<TMusicNote*>(part.release())); // both kinds are notes
+  if (!part)
+    return;
+  m_chordPart.reset(static_cast<TMusicNote*>(part.release())); // both kinds are notes
+  // The part belongs to the rest chord whatever the record says: a part without the mark would take time
+  // of its own in every walk, on top of the rest's.
+  m_chordPart->SetAttribute(AttrRestChordMember);
+  for (int i = 0; i < m_chordPart->GetNoteCount(); ++i)
+    m_chordPart->GetNote(i)->SetAttribute(AttrRestChordMember);
 }
 
 TRestChord::~TRestChord() = default;

@@ -512,3 +512,34 @@ TEST(ItemRecord, CloneDropsComputedFields) {
   EXPECT_EQ(static_cast<TTempoVariance*>(varianceCopy.get())->GetSpan(), 0);
   EXPECT_EQ(static_cast<TTempoVariance*>(varianceCopy.get())->GetKind(), VarRitardando);
 }
+
+namespace {
+
+// A rest chord's part (a note, or a chord and its members) is marked as belonging to the rest chord when it
+// is read, whatever the record says: an unmarked part would take time of its own in every walk.
+TEST(ItemRecord, RestChordPartIsMarkedWhenRead) {
+  for (int members : {1, 2}) {
+    TRestChord restChord(DurQuarter, 0);
+    auto first = std::make_unique<TMusicNote>(-4, DurHalf);
+    ASSERT_TRUE(restChord.AddNote(first));
+    if (members == 2) {
+      auto second = std::make_unique<TMusicNote>(-6, DurHalf);
+      ASSERT_TRUE(restChord.AddNote(second));
+    }
+    TMusicNote* part = restChord.GetChordPart();
+    part->ClearAttribute(AttrRestChordMember);
+    for (int i = 0; i < part->GetNoteCount(); ++i)
+      part->GetNote(i)->ClearAttribute(AttrRestChordMember);
+
+    TReadResult read = ReadAt(Written(restChord));
+    auto* back = As<TRestChord>(read);
+    ASSERT_NE(back, nullptr) << members;
+    ASSERT_NE(back->GetChordPart(), nullptr);
+    EXPECT_TRUE(back->GetChordPart()->HasAttribute(AttrRestChordMember)) << members;
+    ASSERT_EQ(back->GetNoteCount(), members);
+    for (int i = 0; i < members; ++i)
+      EXPECT_TRUE(back->GetNote(i)->HasAttribute(AttrRestChordMember)) << members << " member " << i;
+  }
+}
+
+} // namespace
