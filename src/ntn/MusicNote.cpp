@@ -133,6 +133,7 @@ void TMusicNote::RestoreFields(const TMusicNote& saved) {
   m_accidental = saved.m_accidental;
   m_tieDirection = saved.m_tieDirection;
   m_headOffset = saved.m_headOffset;
+  m_heldAccidental = saved.m_heldAccidental;
   m_tieAccidental = saved.m_tieAccidental;
 }
 
@@ -239,25 +240,26 @@ void TMusicNote::UpdateRunningData(TMusicRunningData& running, TMusicStaff& staf
   // bar line that resets the bar's accidentals: it is drawn without one, so it reads as the held note. The
   // partner, passed already, left the accidental it sounds; when none is found (the tie crossed a clef, a
   // key or a section), the accidentals in force decide as for any note.
-  m_tieAccidental = AccNone;
+  m_heldAccidental = AccNone;
   if (HasAttribute(AttrTieIn)) {
     TSimpleNtnIdx cursor(&staff);
     cursor.SetIndex(index);
     if (const TMusicNote* partner = cursor.MoveToNoteAt(m_position, -1); partner && partner->HasAttribute(AttrTieOut))
-      m_tieAccidental = partner->m_tieAccidental;
+      m_heldAccidental = partner->m_tieAccidental;
   }
   if (!HasAttribute(AttrChordMember))
     TSongNote::UpdateRunningData(running, staff, index);
 }
 
 void TMusicNote::AdvanceTime(TMusicRunningData& running) {
+  // A held accidental covers the tie chain only: it is passed on to the note tied on from this one, but a
+  // later note of the letter in the bar, untied, reads without it.
   const int letter = GetLetter(running);
-  if (SoundsHeldAccidental())
-    running.SetBarAccidental(letter, m_tieAccidental);
-  else if (m_accidental != AccNone)
+  const bool held = SoundsHeldAccidental();
+  if (!held && m_accidental != AccNone)
     running.SetBarAccidental(letter, m_accidental);
-  if (HasAttribute(AttrTieOut))
-    m_tieAccidental = running.GetBarAccidental(letter); // what the note sounds, for the note it is tied to
+  if (HasAttribute(AttrTieOut)) // what the note sounds, for the note it is tied to
+    m_tieAccidental = held ? m_heldAccidental : running.GetBarAccidental(letter);
   if (HasAttribute(AttrTieIn))
     running.ClearTiePending(m_position);
   if (HasAttribute(AttrTieOut))
@@ -277,7 +279,7 @@ int TMusicNote::GetOctave(const TMusicRunningData& running) const {
 
 int TMusicNote::GetAccidentalOffset(const TMusicRunningData& running) const {
   if (SoundsHeldAccidental())
-    return AccidentalOffset(m_tieAccidental);
+    return AccidentalOffset(m_heldAccidental);
   return m_accidental == AccNone ? running.GetBarAccidentalOffset(GetLetter(running)) : AccidentalOffset(m_accidental);
 }
 

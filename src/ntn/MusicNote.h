@@ -56,8 +56,8 @@ public:
   // Tie in from the walk's pending ties, with the accidental the tie holds, then (unless a chord member)
   // the slur step.
   void UpdateRunningData(TMusicRunningData& running, TMusicStaff& staff, int index) override;
-  // Records the accidental for the note's letter (the written one, or the one held over a tie it takes
-  // up) and the note's ties, then takes its time.
+  // Records the written accidental for the note's letter and the note's ties, then takes its time. An
+  // accidental held over a tie is passed on to the note tied on from this one, never recorded for the bar.
   void AdvanceTime(TMusicRunningData& running) override;
   // A note-on at the running time and a note-off after the sounding length; a tie chain sounds once, from
   // the first note's note-on to the last one's note-off. A tie that the next note at the position does not
@@ -65,7 +65,8 @@ public:
   // then sounds by itself, so no note sounds on until playback stops.
   void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
   // With force, a note without a written accidental gets the one in force; without, a written accidental
-  // equal to the one in force is taken out. For a note that takes a tie up, the held one is in force.
+  // equal to the one in force is taken out. For a note that takes a tie up, the held one is in force, and
+  // writing it changes nothing the note or a later one sounds.
   void NormalizeAccidental(TMusicRunningData& running, bool force) override;
   // Moves the note by semitones (the result kept within 1..126) and spells it under the clef and key.
   void Transpose(TMusicRunningData& running, int semitones) override;
@@ -124,17 +125,22 @@ private:
   int GetAccidentalOffset(const TMusicRunningData& running) const;
   // The accidental held over a tie the note takes up; AccNone when it takes none up or its partner's is
   // not known.
-  int GetHeldAccidental() const { return HasAttribute(AttrTieIn) ? m_tieAccidental : AccNone; }
-  // A note that takes a tie up and writes no accidental of its own sounds the held one.
-  bool SoundsHeldAccidental() const { return m_accidental == AccNone && GetHeldAccidental() != AccNone; }
+  int GetHeldAccidental() const { return HasAttribute(AttrTieIn) ? m_heldAccidental : AccNone; }
+  // A note that takes a tie up and writes no accidental of its own, or writes the held one (drawn without
+  // it all the same), sounds the held one.
+  bool SoundsHeldAccidental() const {
+    const int held = GetHeldAccidental();
+    return held != AccNone && (m_accidental == AccNone || m_accidental == held);
+  }
 
 private:
   int8_t m_position = 0;
   int m_accidental = AccNone; // 0..5
   int m_tieDirection = 1;
   bool m_headOffset = false;
-  // The accidental a tie carries on: for a note with tie in, the one its partner sounds (taken by the
-  // walk); for one with tie out, the one the note itself sounds. AccNone when not known. Derived by the
-  // walks, never stored.
+  // The accidentals a tie carries on, AccNone when not known; derived by the walks, never stored. Held:
+  // for a note with tie in, the one its partner sounds. Tie: for one with tie out, the one the note itself
+  // sounds, taken by the note tied to it.
+  int m_heldAccidental = AccNone;
   int m_tieAccidental = AccNone;
 };

@@ -1,5 +1,6 @@
 // Notes tied over a bar line: after the audit the tied note holds the pitch it is tied from, in playback,
-// for the accidentals in force after it, in the accidental audits and in transposition.
+// in the accidental audits and in transposition; the held accidental covers the tie chain only, so a later
+// untied note of the letter in the new bar reads without it.
 #include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
 #include "ntn/MidiFileBuf.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -77,80 +79,144 @@ int AccidentalAt(TMusicStaff& staff, int index) {
   return static_cast<TMusicNote*>(staff.GetItem(index))->GetAccidental();
 }
 
+std::vector<TSound> Shifted(std::vector<TSound> sounds, int semitones) {
+  for (TSound& s : sounds)
+    s.key += semitones;
+  return sounds;
+}
+
+// A quarter sounds 160 ticks of its 192 in the default style.
+std::vector<TSound> Quarter(int tick, int key) { return {{tick, key, true}, {tick + 160, key, false}}; }
+
+std::vector<TSound> Held(int tick, int quarters, int key) {
+  return {{tick, key, true}, {tick + 192 * (quarters - 1) + 160, key, false}};
+}
+
+std::vector<TSound> Then(std::vector<TSound> a, const std::vector<TSound>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Staves whose first note is tied over one or more bar lines into notes with no written accidental, then
+// followed in the last bar by an untied note of the same letter, with the events they play.
+struct TTieCase {
+  const char* what;
+  std::unique_ptr<TMusicStaff> (*make)();
+  std::vector<TSound> sounds;
+  // Spelled as a transposition without a key spells (with sharps), so that one up and back restores it.
+  bool sharps = true;
+};
+
+std::vector<TTieCase> TieCases() {
+  std::vector<TTieCase> cases;
+  // The sharp sounds on through the tied note; the later F, untied, is natural.
+  cases.push_back({"a sharp held over the bar line",
+                   [] { return MakeStaff(N(kF4, AccSharp, kTieOut), Bar(), N(kF4), N(kF4)); },
+                   Then(Held(0, 2, 66), Quarter(384, 65))});
+  cases.push_back({"a flat held over the bar line",
+                   [] { return MakeStaff(N(kB4, AccFlat, kTieOut), Bar(), N(kB4), N(kB4)); },
+                   Then(Held(0, 2, 70), Quarter(384, 71)), false});
+  // One accidental holds through a chain of ties over two bar lines.
+  cases.push_back(
+      {"a sharp held over two bar lines",
+       [] { return MakeStaff(N(kF4, AccSharp, kTieOut), Bar(), N(kF4, AccNone, kTieOut), Bar(), N(kF4), N(kF4)); },
+       Then(Held(0, 3, 66), Quarter(576, 65))});
+  // Untied, the bar line ends the sharp.
+  cases.push_back({"no tie", [] { return MakeStaff(N(kF4, AccSharp), Bar(), N(kF4), N(kF4)); },
+                   Then(Then(Quarter(0, 66), Quarter(192, 65)), Quarter(384, 65))});
+  // A tied note that writes another accidental sounds that one: the tie ends and the new pitch strikes.
+  cases.push_back({"the tied note writes a natural",
+                   [] { return MakeStaff(N(kF4, AccSharp, kTieOut), Bar(), N(kF4, AccNatural), N(kF4)); },
+                   Then(Then(Quarter(0, 66), Quarter(192, 65)), Quarter(384, 65))});
+  // A tied note that writes a sharp over a natural strikes it, and the sharp holds for its bar; the note
+  // tied on from it holds it too.
+  cases.push_back({"a tied note writes a sharp over a natural",
+                   [] { return MakeStaff(N(kF4, AccNone, kTieOut), Bar(), N(kF4, AccSharp, kTieOut), N(kF4), N(kF4)); },
+                   Then(Then(Quarter(0, 65), Held(192, 2, 66)), Quarter(576, 66))});
+  // A chord member holds its pitch while the other member sounds again.
+  cases.push_back({"a chord member held over the bar line",
+                   [] {
+                     return MakeStaff(C(Members(N(kF4, AccSharp, kTieOut), N(kA4))), Bar(), C(Members(N(kF4), N(kA4))),
+                                      N(kF4));
+                   },
+                   {{0, 66, true},
+                    {0, 69, true},
+                    {160, 69, false},
+                    {192, 69, true},
+                    {352, 66, false},
+                    {352, 69, false},
+                    {384, 65, true},
+                    {544, 65, false}}});
+  return cases;
+}
+
 } // namespace
 
-// A quarter tied over the bar line into a quarter with no written accidental, then one more quarter in the
-// new bar at the same position.
-TEST(StaffAuditTie, ATiedNoteHoldsThePitchItIsTiedFrom) {
-  struct TCase {
-    const char* what;
-    std::unique_ptr<TNotatedItem> first, second, third;
-    std::vector<TSound> sounds;
-  };
-  TCase cases[] = {
-      // The sharp sounds on through the tied note and stays in force for the rest of its bar.
-      {"a sharp held over the bar line",
-       N(kF4, AccSharp, kTieOut),
-       N(kF4),
-       N(kF4),
-       {{0, 66, true}, {352, 66, false}, {384, 66, true}, {544, 66, false}}},
-      {"a flat held over the bar line",
-       N(kB4, AccFlat, kTieOut),
-       N(kB4),
-       N(kB4),
-       {{0, 70, true}, {352, 70, false}, {384, 70, true}, {544, 70, false}}},
-      // Untied, the bar line ends the sharp.
-      {"no tie",
-       N(kF4, AccSharp),
-       N(kF4),
-       N(kF4),
-       {{0, 66, true}, {160, 66, false}, {192, 65, true}, {352, 65, false}, {384, 65, true}, {544, 65, false}}},
-      // A tied note that writes another accidental sounds that one: the tie ends and the new pitch strikes.
-      {"the tied note writes a natural",
-       N(kF4, AccSharp, kTieOut),
-       N(kF4, AccNatural),
-       N(kF4),
-       {{0, 66, true}, {160, 66, false}, {192, 65, true}, {352, 65, false}, {384, 65, true}, {544, 65, false}}},
-      // A chord member holds its pitch while the other member sounds again.
-      {"a chord member held over the bar line",
-       C(Members(N(kF4, AccSharp, kTieOut), N(kA4))),
-       C(Members(N(kF4), N(kA4))),
-       N(kF4),
-       {{0, 66, true},
-        {0, 69, true},
-        {160, 69, false},
-        {192, 69, true},
-        {352, 66, false},
-        {352, 69, false},
-        {384, 66, true},
-        {544, 66, false}}},
-  };
-  for (TCase& c : cases) {
+TEST(StaffAuditTie, ATiedNoteHoldsThePitchItIsTiedFromAndNoFurther) {
+  for (const TTieCase& c : TieCases()) {
     SCOPED_TRACE(c.what);
-    auto staff = MakeStaff(std::move(c.first), Bar(), std::move(c.second), std::move(c.third));
+    auto staff = c.make();
     staff->Audit();
+    EXPECT_EQ(Sounds(*staff), c.sounds);
+    // Playback leaves the staff as the audit did: playing again gives the same events.
     EXPECT_EQ(Sounds(*staff), c.sounds);
   }
 }
 
-// The accidental audits take the held accidental as the one in force on the tied note and after it, and a
-// transposition moves the held pitch with its tie.
-TEST(StaffAuditTie, TheAccidentalAuditsAndTranspositionKeepTheHeldPitch) {
+// Every accidental pass keeps what each note sounds: the tied notes the held accidental, the later note
+// of the letter its own. Audit removes what force wrote, and a transposition up and back restores the staff.
+TEST(StaffAuditTie, TheAccidentalPassesAndTranspositionKeepWhatEachNoteSounds) {
+  struct TPass {
+    const char* what;
+    void (*run)(TMusicStaff&);
+    int shift; // semitones the pass moves every note by
+    // The staff comes back as the audit left it; after a transposition only when spelled with sharps.
+    bool restores;
+  };
+  const TPass passes[] = {
+      {"force", [](TMusicStaff& s) { s.AuditAccidentals(true); }, 0, false},
+      {"audit", [](TMusicStaff& s) { s.AuditAccidentals(false); }, 0, true},
+      {"force, then audit", [](TMusicStaff& s) { s.AuditAccidentals(true), s.AuditAccidentals(false); }, 0, true},
+      {"force twice", [](TMusicStaff& s) { s.AuditAccidentals(true), s.AuditAccidentals(true); }, 0, false},
+      {"transpose up", [](TMusicStaff& s) { s.Transpose(2), s.Audit(); }, 2, false},
+      {"transpose down", [](TMusicStaff& s) { s.Transpose(-1), s.Audit(); }, -1, false},
+      {"transpose up and back", [](TMusicStaff& s) { s.Transpose(2), s.Audit(), s.Transpose(-2), s.Audit(); }, 0, true},
+  };
+  for (const TTieCase& c : TieCases())
+    for (const TPass& pass : passes) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pass.what);
+      auto staff = c.make();
+      staff->Audit();
+      const std::string audited = Snapshot(*staff);
+      pass.run(*staff);
+      EXPECT_EQ(Sounds(*staff), Shifted(c.sounds, pass.shift));
+      const bool transposes = std::string(pass.what).find("transpose") == 0;
+      if (pass.restores && (c.sharps || !transposes))
+        EXPECT_EQ(Snapshot(*staff), audited);
+    }
+}
+
+// Force writes the held sharp on the tied note, which keeps it out of the bar: the later F gets the natural
+// in force, and the audit takes both out again.
+TEST(StaffAuditTie, ForceWritesTheHeldAccidentalWithoutCarryingItOn) {
   auto staff = MakeStaff(N(kF4, AccSharp, kTieOut), Bar(), N(kF4), N(kF4));
   staff->Audit();
-  const std::string audited = Snapshot(*staff);
-
   staff->AuditAccidentals(true);
   EXPECT_EQ(AccidentalAt(*staff, 3), AccSharp);
-  EXPECT_EQ(AccidentalAt(*staff, 4), AccSharp);
+  EXPECT_EQ(AccidentalAt(*staff, 4), AccNatural);
   staff->AuditAccidentals(false);
-  EXPECT_EQ(Snapshot(*staff), audited);
+  EXPECT_EQ(AccidentalAt(*staff, 3), AccNone);
+  EXPECT_EQ(AccidentalAt(*staff, 4), AccNone);
+}
 
-  staff->Transpose(2); // F sharp to G sharp
+// A tied note that writes the held accidental itself, as a file may have it, is drawn without it and reads
+// as the held note: the accidental covers the tie only. The audit takes the written one out.
+TEST(StaffAuditTie, ATiedNoteWritingTheHeldAccidentalReadsAsTheHeldNote) {
+  auto staff = MakeStaff(N(kF4, AccSharp, kTieOut), Bar(), N(kF4, AccSharp), N(kF4));
   staff->Audit();
-  EXPECT_TRUE(static_cast<TMusicNote*>(staff->GetItem(3))->HasAttribute(AttrTieIn));
-  EXPECT_EQ(Sounds(*staff), (std::vector<TSound>{{0, 68, true}, {352, 68, false}, {384, 68, true}, {544, 68, false}}));
-  staff->Transpose(-2);
-  staff->Audit();
-  EXPECT_EQ(Snapshot(*staff), audited);
+  const std::vector<TSound> sounds = Then(Held(0, 2, 66), Quarter(384, 65));
+  EXPECT_EQ(Sounds(*staff), sounds);
+  staff->AuditAccidentals(false);
+  EXPECT_EQ(AccidentalAt(*staff, 3), AccNone);
+  EXPECT_EQ(Sounds(*staff), sounds);
 }
