@@ -193,8 +193,9 @@ TEST(MidiFileBuf, HoldsTheEarliestEventsInTickOrder) {
     ASSERT_EQ(held, all.size());
     std::vector<std::pair<int, int>> got;
     for (size_t i = 0; i < all.size(); ++i) {
-      if (i > 0)
+      if (i > 0) {
         ASSERT_LE(all[i - 1].tick, all[i].tick) << i;
+      }
       got.emplace_back(all[i].tick, all[i].message.GetData1() | all[i].message.GetData2() << 7);
     }
     // Below the last tick held, exactly the events added.

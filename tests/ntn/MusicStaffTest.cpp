@@ -431,8 +431,9 @@ TEST(MusicStaff, InsertingInsideABeamLeavesNoGroupAcrossTheInsertion) {
   for (int state : states) {
     if (state == GroupFirst)
       open = 1;
-    if (state == GroupMiddle || state == GroupLast)
+    if (state == GroupMiddle || state == GroupLast) {
       EXPECT_EQ(open, 1);
+    }
     if (state == GroupLast || state == GroupNone)
       open = 0;
   }

@@ -232,8 +232,9 @@ TEST(QMXSegRamStream, SeekAcrossBlockBoundaries) {
     s.Write("abcdefghijklmnop", 16);
     for (uint32_t at = 0; at <= 16; ++at) {
       ASSERT_TRUE(s.Seek(at)) << blockSize << " " << at;
-      if (at < 16)
+      if (at < 16) {
         EXPECT_EQ(s.GetByte(), 'a' + at) << blockSize << " " << at;
+      }
     }
     EXPECT_FALSE(s.Seek(17));
     ASSERT_TRUE(s.Seek(8));

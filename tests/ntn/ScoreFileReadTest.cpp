@@ -51,8 +51,9 @@ TEST(ScoreFileRead, EveryFixtureGivesItsManifestResult) {
     EXPECT_EQ(result.code, fixture.result);
     // Only a whole read hands out a score; a failed read leaves nothing half-built behind.
     EXPECT_EQ(score != nullptr, fixture.result <= ScoreFileOlder);
-    if (fixture.result == ScoreFileNotScore)
+    if (fixture.result == ScoreFileNotScore) {
       EXPECT_EQ(result.product, "");
+    }
     EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
     EXPECT_EQ(host.waitDepth, 0);
     EXPECT_TRUE(host.statusStack.empty());

@@ -191,8 +191,9 @@ TEST(StaffAuditTie, TheAccidentalPassesAndTranspositionKeepWhatEachNoteSounds) {
       pass.run(*staff);
       EXPECT_EQ(Sounds(*staff), Shifted(c.sounds, pass.shift));
       const bool transposes = std::string(pass.what).find("transpose") == 0;
-      if (pass.restores && (c.sharps || !transposes))
+      if (pass.restores && (c.sharps || !transposes)) {
         EXPECT_EQ(Snapshot(*staff), audited);
+      }
     }
 }
 

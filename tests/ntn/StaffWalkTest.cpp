@@ -170,8 +170,9 @@ TEST(StaffWalk, ResumesWhereItStopped) {
   int windows = 0;
   for (int64_t windowEnd = 384; !walk.HasEnded(); windowEnd += 384, ++windows) {
     EXPECT_NE(walk.RunWhile([&] { return f.running.GetTime() < windowEnd; }, act), TWalkEnd::StepLimit);
-    if (!walk.HasEnded())
+    if (!walk.HasEnded()) {
       EXPECT_EQ(f.running.GetTime(), windowEnd);
+    }
   }
   EXPECT_EQ(windows, 3);
   std::vector<int> all;
