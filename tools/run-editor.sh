@@ -8,7 +8,8 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nul
 cmake --build build/release -j "$(nproc)"
 
 if [ ! -x build/release/bin/qvr95 ]; then
-  echo "The editor is not built yet: only the notation model and its tests exist so far." >&2
+  echo "The editor program is not built yet: so far there are the notation model, the MIDI files, the player" >&2
+  echo "library and the drawing primitives, with their tests (tools/run-tests.sh)." >&2
   exit 1
 fi
 exec build/release/bin/qvr95 "$@"
