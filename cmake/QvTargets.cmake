@@ -19,12 +19,20 @@ if(QV_FUZZ)
   add_custom_target(qv_fuzzers)
 endif()
 
-# qv_add_library(name [SHARED] [DEPS lib...] [PUBLIC_DEPS lib...])
-# Builds every .cpp below the calling folder into one library. Headers are included as "folder/File.h"
-# relative to src/.
+# qv_add_library(name [SHARED] [DIRS dir...] [DEPS lib...] [PUBLIC_DEPS lib...])
+# Builds every .cpp below the calling folder (or below each of its sub-folders DIRS) into one library.
+# Headers are included as "folder/File.h" relative to src/.
 function(qv_add_library name)
-  cmake_parse_arguments(A "SHARED" "" "DEPS;PUBLIC_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "SHARED" "" "DEPS;PUBLIC_DEPS;DIRS" ${ARGN})
+  if(A_DIRS)
+    set(srcs)
+    foreach(dir ${A_DIRS})
+      file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND srcs ${dir_srcs})
+    endforeach()
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT srcs)
     return() # a folder that holds no code yet
   endif()

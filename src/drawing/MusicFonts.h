@@ -17,7 +17,6 @@
 #include "ntn/MusicGlyph.h"
 #include "platform/gdi/DC.h"
 
-
 // The character of the music font for a glyph index; 0 for an index outside the table.
 char16_t MusicGlyphChar(int index);
 

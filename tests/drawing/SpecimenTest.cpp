@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drawing/MusicFonts.h"
 #include "common/QtTestApp.h"
+#include "drawing/MusicFonts.h"
 #include "platform/gdi/QtDC.h"
 
 namespace {

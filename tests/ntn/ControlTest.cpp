@@ -34,7 +34,7 @@ TEST(Patch, ProgramChangeWithBankSelect) {
       {false, 2, 41, {"96 pc ch=5 port=2 40"}},
       {true, 300, 200, {"96 cc ch=5 port=2 0=127", "96 pc ch=5 port=2 127"}}, // data bytes kept in range
       {true, -4, 128, {"96 cc ch=5 port=2 0=0", "96 pc ch=5 port=2 127"}},
-      {true, 2, 0, {}},  // no program change
+      {true, 2, 0, {}}, // no program change
       {false, 2, -7, {"96 pc ch=5 port=2 0"}},
   };
   for (const auto& c : cases) {
