@@ -1,0 +1,3 @@
+#include "OwlTestApp.h"
+
+::testing::Environment* const OwlEnvironment = ::testing::AddGlobalTestEnvironment(new TOwlTestEnvironment);
