@@ -114,8 +114,11 @@ public:
   DECLARE_RESPONSE_TABLE(TIdleDialog);
 };
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TIdleDialog, TDialog)
-EV_MESSAGE(WM_ENTERIDLE, EvEnterIdle), END_RESPONSE_TABLE;
+  EV_MESSAGE(WM_ENTERIDLE, EvEnterIdle),
+END_RESPONSE_TABLE;
+// clang-format on
 
 TEST(Idle, ModalDialogGetsEnterIdleAndTheMainIdleWaits) {
   TIdleApp t;

@@ -22,9 +22,14 @@ public:
   DECLARE_RESPONSE_TABLE(TBase);
 };
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TBase, TEventHandler)
-EV_COMMAND(10, CmBase), EV_COMMAND(20, CmShared), EV_COMMAND_ENABLE(20, CeShared),
-    EV_MESSAGE(WM_USER + 1, EvUser), END_RESPONSE_TABLE;
+  EV_COMMAND(10, CmBase),
+  EV_COMMAND(20, CmShared),
+  EV_COMMAND_ENABLE(20, CeShared),
+  EV_MESSAGE(WM_USER + 1, EvUser),
+END_RESPONSE_TABLE;
+// clang-format on
 
 class TDerived : public TBase {
 public:
@@ -40,9 +45,15 @@ public:
 };
 
 // Entries are tried in order: 18 is taken by its single entry, listed before the range.
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TDerived, TBase)
-EV_COMMAND(20, CmShared), EV_COMMAND(18, CmSingleInRange), EV_COMMAND_RANGE(16, 25, CmRange),
-    EV_CHILD_NOTIFY(100, 0x0300, EvChanged), EV_REGISTERED("qvtest_message", EvRegistered), END_RESPONSE_TABLE;
+  EV_COMMAND(20, CmShared),
+  EV_COMMAND(18, CmSingleInRange),
+  EV_COMMAND_RANGE(16, 25, CmRange),
+  EV_CHILD_NOTIFY(100, 0x0300, EvChanged),
+  EV_REGISTERED("qvtest_message", EvRegistered),
+END_RESPONSE_TABLE;
+// clang-format on
 
 TEST(ResponseTable, DerivedTableIsSearchedBeforeTheBaseTable) {
   TDerived d;

@@ -96,8 +96,11 @@ public:
   DECLARE_RESPONSE_TABLE(TReceiver);
 };
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TReceiver, TWindow)
-EV_MESSAGE(WM_USER + 101, EvNotify), END_RESPONSE_TABLE;
+  EV_MESSAGE(WM_USER + 101, EvNotify),
+END_RESPONSE_TABLE;
+// clang-format on
 
 TEST(PostedMessages, FromAnotherThreadTheyArriveInOrderOnTheUiThread) {
   TReceiver receiver;

@@ -56,8 +56,10 @@ private:
   TApplication& m_app;
 };
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TApplication, TEventHandler)
 END_RESPONSE_TABLE;
+// clang-format on
 
 TApplication::TApplication(const std::string& name)
     : TModule(name), m_filter(std::make_unique<TAppEventFilter>(*this)) {

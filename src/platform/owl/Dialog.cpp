@@ -23,8 +23,12 @@ private:
 
 } // namespace
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TDialog, TWindow)
-EV_COMMAND(IDOK, CmOk), EV_COMMAND(IDCANCEL, CmCancel), END_RESPONSE_TABLE;
+  EV_COMMAND(IDOK, CmOk),
+  EV_COMMAND(IDCANCEL, CmCancel),
+END_RESPONSE_TABLE;
+// clang-format on
 
 TDialog::TDialog(TWindow* parent, unsigned resourceId, const std::string& caption)
     : TWindow(parent, caption), m_resourceId(resourceId) {}

@@ -11,12 +11,14 @@
 //     DECLARE_RESPONSE_TABLE(TMyFrame);
 //   };
 //
+//   // clang-format off
 //   DEFINE_RESPONSE_TABLE1(TMyFrame, TFrameWindow)
 //     EV_COMMAND(1, CmFileNew),
 //     EV_COMMAND_ENABLE(2, CeFileOpen),
 //     EV_COMMAND_RANGE(16, 25, CmHistory),
 //     EV_MESSAGE(WM_USER + 101, EvPlayerNotify),
 //   END_RESPONSE_TABLE;
+//   // clang-format on
 //
 // A table is searched before its base class's table; within a table the first matching entry wins. The
 // macros only build entries; the lookup is ordinary code in TResponseTable and TEventHandler.

@@ -8,8 +8,10 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TFrameWindow, TWindow)
 END_RESPONSE_TABLE;
+// clang-format on
 
 TFrameWindow::TFrameWindow(TWindow* parent, const std::string& title, TWindow* clientWindow) : TWindow(parent, title) {
   SetClientWindow(clientWindow);

@@ -5,10 +5,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TMDIClient, TWindow)
-EV_COMMAND(CM_CASCADECHILDREN, CmCascadeChildren), EV_COMMAND(CM_TILECHILDREN, CmTileChildren),
-    EV_COMMAND(CM_ARRANGEICONS, CmArrangeIcons), EV_COMMAND(CM_CLOSECHILDREN, CmCloseChildren),
-    EV_COMMAND_ENABLE_RANGE(CM_CASCADECHILDREN, CM_CLOSECHILDREN, CeHaveChildren), END_RESPONSE_TABLE;
+  EV_COMMAND(CM_CASCADECHILDREN, CmCascadeChildren),
+  EV_COMMAND(CM_TILECHILDREN, CmTileChildren),
+  EV_COMMAND(CM_ARRANGEICONS, CmArrangeIcons),
+  EV_COMMAND(CM_CLOSECHILDREN, CmCloseChildren),
+  EV_COMMAND_ENABLE_RANGE(CM_CASCADECHILDREN, CM_CLOSECHILDREN, CeHaveChildren),
+END_RESPONSE_TABLE;
+// clang-format on
 
 QWidget* TMDIClient::CreateWidget(QWidget* parentWidget) { return new QMdiArea(parentWidget); }
 

@@ -153,8 +153,10 @@ bool TWindowBridge::Mouse(QEvent* event) {
 
 // --- window
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TWindow, TEventHandler)
 END_RESPONSE_TABLE;
+// clang-format on
 
 TWindow::TWindow(TWindow* parent, const std::string& title) : m_parent(parent), m_title(title) {
   if (m_parent)
