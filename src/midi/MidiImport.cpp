@@ -7,6 +7,7 @@
 #include "ntn/MusicNote.h"
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
+#include "ntn/NameLists.h"
 #include "ntn/PatchData.h"
 #include "ntn/RestNote.h"
 #include "ntn/StaffRange.h"
@@ -484,8 +485,7 @@ std::unique_ptr<TMusicScore> ImportMidiFile(const TMidiImportRequest& request, T
   }
 
   TModelWaitCursor wait;
-  static const TSongInfo kEmptySongInfo{};
-  auto score = std::make_unique<TMusicScore>(request.songInfo ? *request.songInfo : kEmptySongInfo);
+  auto score = std::make_unique<TMusicScore>(request.songInfo ? *request.songInfo : GetDefaultSongInfo());
   {
     TSMFImportStream stream(file, *score, options);
     stream.Read(); // whatever was read stays in the score

@@ -124,7 +124,7 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff* conductor, bool 
 // Everything the import needs from its caller.
 struct TMidiImportRequest {
   std::string path;
-  // The song information the new score starts from (the program's defaults).
+  // The song information the new score starts from; null: the program's default (GetDefaultSongInfo).
   const TSongInfo* songInfo = nullptr;
   // Lets the user change the options; false (Cancel) ends the import. Not given: the options as they are.
   std::function<bool(TMidiImportOptions&)> askOptions;

@@ -1,5 +1,6 @@
 // The whole MIDI file import: reading, the conductor, the formatting passes and the reports.
 #include "ImportTestUtil.h"
+#include "ntn/NameLists.h"
 #include "ntn/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,25 @@ TEST(ImportFile, OptionsAreAskedAndCancelEndsTheImport) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(options.smallestNote, 2); // the choice is remembered
   EXPECT_TRUE(host.statusStack.empty());
+}
+
+// A caller that gives no song information gets the program's default block, not an empty one; a caller's
+// block is taken as it is.
+TEST(ImportFile, SongInformationDefaultsToTheProgramsBlock) {
+  TImport import;
+  const TSongInfo& song = import.Run("format0-scale.mid").GetSongInfo();
+  EXPECT_STREQ(song.copyright1, GetDefaultSongInfo().copyright1);
+  EXPECT_STREQ(song.copyright2, "All Rights Reserved");
+
+  TSongInfo given{};
+  std::snprintf(given.comments, sizeof given.comments, "Given");
+  TMidiImportRequest request;
+  request.path = FixturePath("format0-scale.mid");
+  request.songInfo = &given;
+  auto score = ImportMidiFile(request, import.options);
+  ASSERT_TRUE(score);
+  EXPECT_STREQ(score->GetSongInfo().comments, "Given");
+  EXPECT_STREQ(score->GetSongInfo().copyright2, "");
 }
 
 TEST(ImportFile, FileThatCannotBeOpened) {
