@@ -10,26 +10,14 @@ namespace {
 
 constexpr size_t kBlock = 4096;
 
-// Copies `count` bytes of the old file from `start` (zeros where there is none) to `output`.
-TDeltaResult CopyFromOldFile(std::FILE* oldFile, uint64_t start, uint64_t count, std::FILE* output,
-                             TDeltaProgress* progress) {
-  if (!output)
-    return progress && !progress->Advance(count) ? TDeltaResult::Cancelled : TDeltaResult::Ok;
-  bool haveOld = oldFile && start <= static_cast<uint64_t>(LONG_MAX) &&
-                 std::fseek(oldFile, static_cast<long>(start), SEEK_SET) == 0;
+// Writes `count` bytes to `output` a block at a time, each block filled by `fill(block, size)`.
+template <typename TFill>
+TDeltaResult WriteBlocks(uint64_t count, std::FILE* output, TDeltaProgress* progress, TFill fill) {
   uint8_t block[kBlock];
   while (count > 0) {
     const size_t size = static_cast<size_t>(std::min<uint64_t>(count, kBlock));
-    size_t got = 0;
-    if (haveOld) {
-      got = std::fread(block, 1, size, oldFile);
-      if (got < size) {
-        if (std::ferror(oldFile))
-          return TDeltaResult::FileError;
-        haveOld = false;
-      }
-    }
-    std::memset(block + got, 0, size - got);
+    if (const TDeltaResult filled = fill(block, size); filled != TDeltaResult::Ok)
+      return filled;
     if (std::fwrite(block, 1, size, output) != size)
       return TDeltaResult::FileError;
     count -= size;
@@ -39,6 +27,26 @@ TDeltaResult CopyFromOldFile(std::FILE* oldFile, uint64_t start, uint64_t count,
   return TDeltaResult::Ok;
 }
 
+// Copies `count` bytes of the old file from `start` (zeros where there is none) to `output`.
+TDeltaResult CopyFromOldFile(std::FILE* oldFile, uint64_t start, uint64_t count, std::FILE* output,
+                             TDeltaProgress* progress) {
+  if (!output)
+    return progress && !progress->Advance(count) ? TDeltaResult::Cancelled : TDeltaResult::Ok;
+  bool haveOld = oldFile && start <= static_cast<uint64_t>(LONG_MAX) &&
+                 std::fseek(oldFile, static_cast<long>(start), SEEK_SET) == 0;
+  return WriteBlocks(count, output, progress, [&](uint8_t* block, size_t size) {
+    size_t got = 0;
+    if (haveOld) {
+      got = std::fread(block, 1, size, oldFile);
+      if (got < size && std::ferror(oldFile))
+        return TDeltaResult::FileError;
+      haveOld = got == size;
+    }
+    std::memset(block + got, 0, size - got);
+    return TDeltaResult::Ok;
+  });
+}
+
 TDeltaResult CopyFromPackage(TUpdatePackageReader& package, uint64_t count, std::FILE* output,
                              TDeltaProgress* progress) {
   if (!output) {
@@ -46,18 +54,9 @@ TDeltaResult CopyFromPackage(TUpdatePackageReader& package, uint64_t count, std:
       return TDeltaResult::Damaged;
     return progress && !progress->Advance(count) ? TDeltaResult::Cancelled : TDeltaResult::Ok;
   }
-  uint8_t block[kBlock];
-  while (count > 0) {
-    const size_t size = static_cast<size_t>(std::min<uint64_t>(count, kBlock));
-    if (!package.ReadPackageBytes(block, size))
-      return TDeltaResult::Damaged;
-    if (std::fwrite(block, 1, size, output) != size)
-      return TDeltaResult::FileError;
-    count -= size;
-    if (progress && !progress->Advance(size))
-      return TDeltaResult::Cancelled;
-  }
-  return TDeltaResult::Ok;
+  return WriteBlocks(count, output, progress, [&](uint8_t* block, size_t size) {
+    return package.ReadPackageBytes(block, size) ? TDeltaResult::Ok : TDeltaResult::Damaged;
+  });
 }
 
 } // namespace

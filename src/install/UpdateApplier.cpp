@@ -86,7 +86,7 @@ private:
   bool GenerateFiles(const TWorkFolder& work);
   bool GenerateFile(size_t index, const TWorkFolder& work);
   bool InstallFiles();
-  void ShowPercent();
+  void ShowProgressPercent(uint64_t done, uint64_t total);
   TBoxAnswer Ask(const std::string& text, const char* title, TBoxButtons buttons = TBoxButtons::YesNo) {
     return m_host.MessageBox(text, title, buttons, TBoxIcon::Question);
   }
@@ -106,8 +106,8 @@ private:
   bool m_cancelled = false;
 };
 
-void TUpdateApplier::ShowPercent() {
-  const int percent = UpdateProgressPercent(m_done, m_total);
+void TUpdateApplier::ShowProgressPercent(uint64_t done, uint64_t total) {
+  const int percent = ProgressPercent(done, total);
   if (percent != m_shownPercent) {
     m_shownPercent = percent;
     m_host.SetProgressText(TUpdateProgressField::Percent, Format("%d%%", percent));
@@ -116,7 +116,7 @@ void TUpdateApplier::ShowPercent() {
 
 bool TUpdateApplier::Advance(uint64_t bytes) {
   m_done += bytes;
-  ShowPercent();
+  ShowProgressPercent(m_done, m_total);
   m_cancelled = m_cancelled || m_host.PumpMessages();
   return !m_cancelled;
 }
@@ -161,12 +161,16 @@ bool TUpdateApplier::CheckInstalledFiles() {
     m_host.SetProgressText(TUpdateProgressField::WorkingFile, record.name);
     m_host.SetProgressText(TUpdateProgressField::Description, record.description);
     const std::string path = state.path.string();
+    // True when the user goes on without this file (No to cancelling the update).
+    auto askToGoOnWithout = [&] {
+      return Ask(RecordLines(record) + "This file is protected or non-existent and cannot be updated.\n\n"
+                                       "Do you wish to cancel the update?",
+                 "File Access Failure") == TBoxAnswer::No;
+    };
     if (record.HasOldFile()) {
       const auto found = ::access(path.c_str(), R_OK | W_OK) == 0 ? StampFile(path) : std::nullopt;
       if (!found) {
-        if (Ask(RecordLines(record) + "This file is protected or non-existent and cannot be updated.\n\n"
-                                      "Do you wish to cancel the update?",
-                "File Access Failure") != TBoxAnswer::No)
+        if (!askToGoOnWithout())
           return false;
         state.skipped = true;
       } else if (!found->SameContents(record.oldStamp)) {
@@ -195,9 +199,7 @@ bool TUpdateApplier::CheckInstalledFiles() {
           return false;
         state.skipped = true;
       } else if (!std::filesystem::is_directory(state.path.parent_path())) {
-        if (Ask(RecordLines(record) + "This file is protected or non-existent and cannot be updated.\n\n"
-                                      "Do you wish to cancel the update?",
-                "File Access Failure") != TBoxAnswer::No)
+        if (!askToGoOnWithout())
           return false;
         state.skipped = true;
       }
@@ -250,7 +252,7 @@ bool TUpdateApplier::GenerateFile(size_t index, const TWorkFolder& work) {
   m_host.SetProgressText(TUpdateProgressField::WorkingFile, record.name);
   m_host.SetProgressText(TUpdateProgressField::Description, record.description);
   m_host.SetProgressText(TUpdateProgressField::Operation, UpdateOperationName(record.operation));
-  ShowPercent();
+  ShowProgressPercent(m_done, m_total);
   // A skipped record's stream is walked too, so that the progress counts it.
   uint64_t produced = 0;
   TDeltaResult result = TDeltaResult::FileError;
@@ -355,7 +357,7 @@ TUpdateResult TUpdateApplier::Run() {
 
 } // namespace
 
-int UpdateProgressPercent(uint64_t done, uint64_t total) {
+int ProgressPercent(uint64_t done, uint64_t total) {
   return static_cast<int>(std::min<uint64_t>(100, done / (total / 100 + 1) + 1));
 }
 

@@ -24,7 +24,7 @@ enum class TUpdateResult {
 };
 
 // The percentage for `done` of `total` bytes: done / (total / 100 + 1) + 1, at most 100.
-int UpdateProgressPercent(uint64_t done, uint64_t total);
+int ProgressPercent(uint64_t done, uint64_t total);
 
 // The installation is the directory that holds the package. A package that does not exist or cannot be
 // read is reported ("The specified file does not exist, or cannot be read.").

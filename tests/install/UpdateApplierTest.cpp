@@ -191,7 +191,7 @@ TEST_F(UpdateApplierTest, ProgressShowsTheStepsAndPercentages) {
   }
 }
 
-TEST(UpdateProgressPercent, FollowsTheFormula) {
+TEST(ProgressPercent, FollowsTheFormula) {
   struct TCase {
     uint64_t done, total;
     int percent;
@@ -205,7 +205,7 @@ TEST(UpdateProgressPercent, FollowsTheFormula) {
       {uint64_t(1) << 40, 1, 100}, // never above 100
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(c.percent, UpdateProgressPercent(c.done, c.total)) << c.done << " of " << c.total;
+    EXPECT_EQ(c.percent, ProgressPercent(c.done, c.total)) << c.done << " of " << c.total;
 }
 
 } // namespace

@@ -19,29 +19,36 @@ ptrdiff_t TLzFile::ReadRaw(uint8_t* into, size_t size) {
   }
 }
 
+ptrdiff_t TLzFile::ReadFully(uint8_t* into, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ptrdiff_t got = ReadRaw(into + done, size - done);
+    if (got < 0)
+      return -1;
+    if (got == 0)
+      break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ptrdiff_t>(done);
+}
+
 std::unique_ptr<TLzFile> TLzFile::Init(int fd, int& error) {
   if (fd < 0) {
     error = LZERROR_BADINHANDLE;
     return nullptr;
   }
   std::unique_ptr<TLzFile> file(new TLzFile(fd));
-  size_t have = 0;
-  while (have < kSzddHeaderSize) {
-    const ptrdiff_t got = file->ReadRaw(file->m_peeked + have, kSzddHeaderSize - have);
-    if (got < 0) {
-      error = LZERROR_READ;
-      return nullptr;
-    }
-    if (got == 0)
-      break;
-    have += static_cast<size_t>(got);
+  const ptrdiff_t have = file->ReadFully(file->m_peeked, kSzddHeaderSize);
+  if (have < 0) {
+    error = LZERROR_READ;
+    return nullptr;
   }
-  switch (ClassifySzddHeader({file->m_peeked, have}, &file->m_header)) {
+  switch (ClassifySzddHeader({file->m_peeked, static_cast<size_t>(have)}, &file->m_header)) {
   case TSzddHeaderKind::UnknownMethod:
     error = LZERROR_UNKNOWNALG;
     return nullptr;
   case TSzddHeaderKind::NotCompressed:
-    file->m_peekedEnd = have;
+    file->m_peekedEnd = static_cast<size_t>(have);
     break;
   case TSzddHeaderKind::Szdd: {
     TLzFile* self = file.get();
@@ -81,15 +88,10 @@ int TLzFile::Read(void* into, int count) {
   size_t done = 0;
   while (done < wanted && m_peekedNext < m_peekedEnd)
     out[done++] = m_peeked[m_peekedNext++];
-  while (done < wanted) {
-    const ptrdiff_t got = ReadRaw(out + done, wanted - done);
-    if (got < 0) {
-      m_failed = true;
-      return LZERROR_READ;
-    }
-    if (got == 0)
-      break;
-    done += static_cast<size_t>(got);
+  const ptrdiff_t got = ReadFully(out + done, wanted - done);
+  if (got < 0) {
+    m_failed = true;
+    return LZERROR_READ;
   }
-  return static_cast<int>(done);
+  return static_cast<int>(done + static_cast<size_t>(got));
 }

@@ -41,6 +41,8 @@ public:
 private:
   explicit TLzFile(int fd) : m_fd(fd) {}
   ptrdiff_t ReadRaw(uint8_t* into, size_t size);
+  // Reads until `size` bytes or the end of the file: the number read, or -1 on an error.
+  ptrdiff_t ReadFully(uint8_t* into, size_t size);
 
   int m_fd;
   TSzddHeader m_header;
