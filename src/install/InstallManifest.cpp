@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,8 +65,17 @@ bool TInstallManifest::Write(const fs::path& directory) const {
 
 std::optional<TInstallManifest> TInstallManifest::Read(const fs::path& directory) {
   std::ifstream in(directory / kFileName, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return in.bad() ? std::nullopt : Parse(text.str());
+}
+
+std::optional<TInstallManifest> TInstallManifest::Parse(const std::string& text) {
+  std::istringstream in(text);
   std::string line;
-  if (!in || !std::getline(in, line) || line != kFirstLine)
+  if (!std::getline(in, line) || line != kFirstLine)
     return std::nullopt;
   TInstallManifest manifest;
   while (std::getline(in, line)) {

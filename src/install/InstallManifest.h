@@ -35,6 +35,8 @@ public:
   // The manifest of `directory`; nullopt when there is none, or when it is damaged or lists a name that is
   // not a plain relative name (a manifest that was tampered with is not followed at all).
   static std::optional<TInstallManifest> Read(const std::filesystem::path& directory);
+  // The same from the manifest file's text.
+  static std::optional<TInstallManifest> Parse(const std::string& text);
 
 private:
   std::vector<TManifestEntry> m_entries;

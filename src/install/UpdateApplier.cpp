@@ -361,6 +361,27 @@ int ProgressPercent(uint64_t done, uint64_t total) {
   return static_cast<int>(std::min<uint64_t>(100, done / (total / 100 + 1) + 1));
 }
 
+bool AskForAnotherUpdate(TUpdateResult result, TInstallHost& host) {
+  static constexpr const char* kAnother = "\n\nWould you like to apply another update?";
+  switch (result) {
+  case TUpdateResult::Applied:
+    return host.MessageBox(std::string("The upgrade has been applied.") + kAnother, kTitle, TBoxButtons::YesNo,
+                           TBoxIcon::Question) == TBoxAnswer::Yes;
+  case TUpdateResult::PartlyApplied:
+    // Not "applied", and not "prevented any update" either: some files are new, and each failure was shown.
+    return host.MessageBox(std::string("The upgrade was applied in part: the files reported could not be "
+                                       "installed.") +
+                               kAnother,
+                           kTitle, TBoxButtons::YesNo, TBoxIcon::Warning) == TBoxAnswer::Yes;
+  case TUpdateResult::NotApplied:
+    break;
+  }
+  return host.MessageBox(std::string("An error or cancellation by user request prevented any update to the "
+                                     "application.") +
+                             kAnother,
+                         kTitle, TBoxButtons::YesNo, TBoxIcon::Error) == TBoxAnswer::Yes;
+}
+
 TUpdateResult ApplyUpdatePackage(std::FILE* package, const std::string& packagePath,
                                  const std::filesystem::path& target, TUpdateHost& host) {
   return TUpdateApplier(package, packagePath, target, host).Run();

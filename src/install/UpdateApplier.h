@@ -30,6 +30,9 @@ int ProgressPercent(uint64_t done, uint64_t total);
 // read is reported ("The specified file does not exist, or cannot be read.").
 TUpdateResult OpenUpdatePackage(const std::string& packagePath, TUpdateHost& host);
 
+// The question that ends each update: whether to apply another one (true for Yes).
+bool AskForAnotherUpdate(TUpdateResult result, TInstallHost& host);
+
 // Applies the package read from `package` (shown to the user as `packagePath`) to `target`.
 TUpdateResult ApplyUpdatePackage(std::FILE* package, const std::string& packagePath,
                                  const std::filesystem::path& target, TUpdateHost& host);

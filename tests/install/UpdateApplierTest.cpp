@@ -191,6 +191,29 @@ TEST_F(UpdateApplierTest, ProgressShowsTheStepsAndPercentages) {
   }
 }
 
+TEST(AskForAnotherUpdate, SaysWhatHappened) {
+  const struct {
+    TUpdateResult result;
+    const char* text;
+  } cases[] = {
+      {TUpdateResult::Applied, "The upgrade has been applied.\n\nWould you like to apply another update?"},
+      {TUpdateResult::NotApplied, "An error or cancellation by user request prevented any update to the "
+                                  "application.\n\nWould you like to apply another update?"},
+      {TUpdateResult::PartlyApplied, "The upgrade was applied in part: the files reported could not be "
+                                     "installed.\n\nWould you like to apply another update?"},
+  };
+  for (const auto& c : cases) {
+    for (const TBoxAnswer answer : {TBoxAnswer::Yes, TBoxAnswer::No}) {
+      TScriptedUpdateHost host;
+      host.answers.push_back({"QVUPDATE", answer});
+      EXPECT_EQ(answer == TBoxAnswer::Yes, AskForAnotherUpdate(c.result, host));
+      ASSERT_EQ(1u, host.boxes.size());
+      EXPECT_EQ(c.text, host.boxes[0].text);
+      EXPECT_EQ(TBoxButtons::YesNo, host.boxes[0].buttons);
+    }
+  }
+}
+
 TEST(ProgressPercent, FollowsTheFormula) {
   struct TCase {
     uint64_t done, total;
