@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* kTitle = "QVUPDATE";
+constexpr const char* kOutside = "This file lies outside the application directory. The update cannot be applied.";
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -133,8 +134,7 @@ bool TUpdateApplier::ReadAndConfirm() {
     Report("File format requires a newer version of QVUPDATE.");
     return false;
   case TPackageReadResult::UnsafeName:
-    Report(RecordLines(m_package.records[badRecord]) +
-           "This file lies outside the application directory. The update cannot be applied.");
+    Report(RecordLines(m_package.records[badRecord]) + kOutside);
     return false;
   }
   // Every name must lead to a place inside the installation, also through symbolic links, before the user
@@ -143,7 +143,7 @@ bool TUpdateApplier::ReadAndConfirm() {
     TRecordState state;
     const auto resolved = ResolveUnderDirectory(m_target, record.name);
     if (!resolved) {
-      Report(RecordLines(record) + "This file lies outside the application directory. The update cannot be applied.");
+      Report(RecordLines(record) + kOutside);
       return false;
     }
     state.path = *resolved;
