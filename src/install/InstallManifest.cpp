@@ -1,8 +1,7 @@
 #include "install/InstallManifest.h"
 
 #include "install/PackageNames.h"
-#include "ntn/QMXStream.h"
-#include "ntn/SafeFile.h"
+#include "platform/file/FileReplace.h"
 
 #include <algorithm>
 #include <fstream>
@@ -57,10 +56,7 @@ bool TInstallManifest::Write(const fs::path& directory) const {
     for (const TKindWord& kind : kKindWords)
       if (kind.kind == entry.kind)
         text += std::string(kind.word) + " " + entry.name + "\n";
-  return ReplaceFileSafely((directory / kFileName).string(), [&text](TQMXBFStream& stream) {
-           stream.Write(text.data(), static_cast<uint32_t>(text.size()));
-           return !stream.HasError();
-         }) == TReplaceResult::Replaced;
+  return ReplaceFileContents((directory / kFileName).string(), text) == TReplaceResult::Replaced;
 }
 
 std::optional<TInstallManifest> TInstallManifest::Read(const fs::path& directory) {

@@ -1,7 +1,6 @@
 #include "install/ProgmanCommands.h"
 
-#include "ntn/QMXStream.h"
-#include "ntn/SafeFile.h"
+#include "platform/file/FileReplace.h"
 
 #include <cctype>
 #include <cstring>
@@ -65,10 +64,7 @@ std::string Category(const std::string& group) { return "X-Quavermark-" + Slug(g
 bool WriteText(const fs::path& path, const std::string& text) {
   std::error_code ignored;
   fs::create_directories(path.parent_path(), ignored);
-  return ReplaceFileSafely(path.string(), [&text](TQMXBFStream& stream) {
-           stream.Write(text.data(), static_cast<uint32_t>(text.size()));
-           return !stream.HasError();
-         }) == TReplaceResult::Replaced;
+  return ReplaceFileContents(path.string(), text) == TReplaceResult::Replaced;
 }
 
 bool IsExecutableFile(const std::string& path) {
