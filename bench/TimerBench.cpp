@@ -5,12 +5,12 @@
 //    from the bin folder and playing on a device that stamps what it receives, at timer periods of 1 ms
 //    and 4 ms (the editor's default).
 // Prints median, 99th, 99.9th percentile and maximum in microseconds.
+#include "midi/PlayerLayouts.h"
 #include "platform/mmsystem/MidiOutDevices.h"
 #include "platform/mmsystem/MmTimer.h"
 #include "platform/mmsystem/MonotonicClock.h"
 #include "platform/win/PostMessage.h"
 #include "platform/win/SharedLibrary.h"
-#include "player/PlayerLayouts.h"
 
 #include <signal.h>
 #include <sys/wait.h>

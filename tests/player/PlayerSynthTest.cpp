@@ -77,9 +77,7 @@ TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
   const TWavAudio audio = ReadWav(wav.string());
   std::filesystem::remove(wav);
   ASSERT_EQ(44100u, audio.rate);
-  int peak = 0;
-  for (size_t i = 0; i < audio.Frames(); ++i)
-    peak = std::max(peak, audio.Level(i));
+  const int peak = PeakLevel(audio);
   ASSERT_GT(peak, 1000);
   const auto onsets = Onsets(audio, peak / 20);
   ASSERT_EQ(static_cast<size_t>(Notes), onsets.size());

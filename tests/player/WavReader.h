@@ -38,6 +38,14 @@ inline TWavAudio ReadWav(const std::string& path) {
   return audio;
 }
 
+// The loudest level of the whole rendering.
+inline int PeakLevel(const TWavAudio& audio) {
+  int peak = 0;
+  for (size_t i = 0; i < audio.Frames(); ++i)
+    peak = std::max(peak, audio.Level(i));
+  return peak;
+}
+
 // Frames at which the sound rises above the threshold after at least 100 ms below it: the note onsets of
 // a rendering whose notes stand apart.
 inline std::vector<size_t> Onsets(const TWavAudio& audio, int threshold) {
