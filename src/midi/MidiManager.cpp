@@ -1,6 +1,7 @@
 #include "midi/MidiManager.h"
 
 #include "midi/MidiNameList.h"
+#include "ntn/ModelHost.h"
 #include "platform/mmsystem/MidiOutDevices.h"
 #include "platform/win/Profile.h"
 
@@ -88,6 +89,7 @@ unsigned TMidiManager::TestPorts() {
 void TMidiManager::ResetPorts() {
   if (!m_active)
     return;
+  TModelWaitCursor wait;
   for (int i = 0; i < m_count; ++i)
     m_devices[i].Reset();
 }

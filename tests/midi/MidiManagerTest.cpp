@@ -210,6 +210,8 @@ TEST_F(MidiManagerTest, ResetAndPatchCachingOnlyWhileActive) {
   ports.ResetPorts();
   EXPECT_EQ(16u * 132, fakes[0].Sent().size());
   EXPECT_EQ(16u * 132, fakes[1].Sent().size());
+  EXPECT_EQ(3, host.waitCount); // the sweep's, with each port's nested in it
+  EXPECT_EQ(0, host.waitDepth);
   TMidiFileBuf song;
   song.Allocate(1);
   ports.CachePatches(song);
@@ -225,6 +227,30 @@ TEST_F(MidiManagerTest, DestroyingTheManagerClosesItsPorts) {
     EXPECT_TRUE(fakes[0].IsOpen());
   }
   EXPECT_FALSE(fakes[0].IsOpen());
+}
+
+// The machine's own devices: the synthesizer first, then the ALSA sequencer's ports by their whole
+// "client:port" names, each found and opened again by the name the port list keeps.
+TEST_F(MidiManagerTest, SystemDevicesMatchByTheirWholeNames) {
+  InstallSystemMidiOutDrivers();
+  std::string name;
+  ASSERT_TRUE(GetMidiOutDeviceName(0, name));
+  EXPECT_EQ("FluidSynth GM Synthesizer", name);
+  const int count = static_cast<int>(midiOutGetNumDevs());
+  if (!std::filesystem::exists("/dev/snd/seq")) {
+    EXPECT_EQ(1, count);
+    GTEST_SKIP() << "no ALSA sequencer on this machine (/dev/snd/seq): only the synthesizer";
+  }
+  std::string ini = "[MIDI Out Ports]\n";
+  for (int id = 1; id < count && id <= TMidiManager::MaxPorts; ++id) {
+    ASSERT_TRUE(GetMidiOutDeviceName(id, name));
+    EXPECT_NE(std::string::npos, name.find(':')) << name;
+    ini += std::to_string(id - 1) + "=" + name + "\n";
+  }
+  m_config.WriteIni(ini);
+  TMidiManager ports;
+  EXPECT_EQ(std::min(count - 1, +TMidiManager::MaxPorts), ports.GetCount());
+  EXPECT_EQ(0u, ports.TestPorts());
 }
 
 } // namespace
