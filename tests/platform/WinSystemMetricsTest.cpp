@@ -31,7 +31,7 @@ TEST_F(SystemMetrics, TheVersionChoosesTheLook) {
   EXPECT_EQ(4u, GetVersion() & 0xFF);
   SetWindowsVersion(3, 10);
   EXPECT_FALSE(IsNewShell());
-  EXPECT_EQ(0x0A03u, GetVersion());
+  EXPECT_EQ(Windows31Version, GetVersion()); // the family bit stays
   SetWindowsVersion(4, 0);
   EXPECT_TRUE(IsNewShell());
 }

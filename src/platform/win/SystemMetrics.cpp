@@ -75,8 +75,8 @@ std::array<int, SM_SYSMETRICCOUNT> DefaultMetrics() {
 struct TSystemState {
   std::array<COLORREF, COLOR_SYSCOLORCOUNT> colors = DefaultColors;
   std::array<int, SM_SYSMETRICCOUNT> metrics = DefaultMetrics();
-  unsigned major = 4;
-  unsigned minor = 0;
+  // As GetVersion packs it; bit 31 marks the Windows 95 family (not NT).
+  uint32_t version = Windows95Version;
 };
 
 TSystemState& State() {
@@ -114,12 +114,13 @@ void SetSystemMetric(int index, int value) {
     State().metrics[static_cast<size_t>(index)] = value;
 }
 
-uint32_t GetVersion() { return (State().major & 0xFF) | ((State().minor & 0xFF) << 8); }
+uint32_t GetVersion() { return State().version; }
 
 void SetWindowsVersion(unsigned major, unsigned minor) {
-  State().major = major;
-  State().minor = minor;
+  State().version = (State().version & 0xFFFF0000u) | (major & 0xFF) | ((minor & 0xFF) << 8);
 }
+
+void SetVersion(uint32_t version) { State().version = version; }
 
 bool IsNewShell() { return (GetVersion() & 0xFF) >= 4; }
 

@@ -88,9 +88,15 @@ int GetSystemMetrics(int index); // 0 for an index outside the table
 void SetSysColor(int index, COLORREF color);
 void SetSystemMetric(int index, int value);
 
-// The version word as GetVersion gives it: major version in the low byte, minor in the next (4.0 at first).
+// The version word as GetVersion gives it: major version in the low byte, minor in the next, and bit 31
+// set for the Windows 95 family (not NT); Windows 95 (4.0) at first.
+inline constexpr uint32_t Windows95Version = 0x80000004u;
+inline constexpr uint32_t Windows31Version = 0x80000a03u;
 uint32_t GetVersion();
+// Sets the major and minor version and keeps the family bit.
 void SetWindowsVersion(unsigned major, unsigned minor);
+// Replaces the whole version word; objects that read it before keep their flags.
+void SetVersion(uint32_t version);
 // Version 4 or later.
 bool IsNewShell();
 
