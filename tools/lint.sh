@@ -33,15 +33,16 @@ fi
 # every folder keeps: nothing below app includes the shell or the editor, and the platform layer includes
 # nothing above it.
 declare -A allowed=(
-  [ntn]="ntn"
+  [ntn]="ntn platform/file"
+  [platform/file]="platform/file"
   [platform/gdi]="platform/gdi"
-  [platform/win]="platform/win"
+  [platform/win]="platform/win platform/file"
   [platform/mmsystem]="platform/mmsystem platform/win"
   [platform/owl]="platform/owl platform/gdi platform/win"
   [drawing]="drawing platform/gdi ntn"
   [midi]="midi ntn platform/mmsystem platform/win"
-  [shell]="shell platform/owl platform/gdi platform/win ntn midi platform/mmsystem"
-  [editor]="editor drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem"
+  [shell]="shell resources platform/owl platform/gdi platform/win ntn midi platform/mmsystem"
+  [editor]="editor resources drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem"
 )
 layer_of() { # src/a/b/File.h -> a, or platform/b for the platform layer
   local p=${1#src/}

@@ -1,0 +1,62 @@
+#include "shell/StatusLink.h"
+
+#include "platform/owl/Application.h"
+#include "platform/owl/Services.h"
+
+namespace {
+
+class TDefaultHints : public TStatusHints {
+public:
+  void SetHintId(unsigned id) override { m_id = id; }
+  void ContextHelp() override {
+    const std::string helpFile = TModule::ProgramDirectory() + "QVR.HLP";
+    if (m_id == 0)
+      WinHelp(nullptr, helpFile, HELP_CONTENTS, 0);
+    else
+      WinHelp(nullptr, helpFile, HELP_CONTEXT, m_id);
+  }
+  void ClearHint() override { m_id = 0; }
+
+private:
+  unsigned m_id = 0;
+};
+
+class TNoTexts : public TStatusTextStack {
+public:
+  void PushText(const std::string&) override {}
+  void PopText() override {}
+};
+
+TStatusHints* InstalledHints = nullptr;
+TStatusTextStack* InstalledTexts = nullptr;
+
+} // namespace
+
+TStatusHints& GetStatusHints() {
+  static TDefaultHints defaults;
+  return InstalledHints ? *InstalledHints : defaults;
+}
+
+TStatusHints* SetStatusHints(TStatusHints* hints) {
+  TStatusHints* old = InstalledHints;
+  InstalledHints = hints;
+  return old;
+}
+
+TStatusTextStack& GetStatusTextStack() {
+  static TNoTexts defaults;
+  return InstalledTexts ? *InstalledTexts : defaults;
+}
+
+TStatusTextStack* SetStatusTextStack(TStatusTextStack* stack) {
+  TStatusTextStack* old = InstalledTexts;
+  InstalledTexts = stack;
+  return old;
+}
+
+void ShowDialogHelp(unsigned dialogId) {
+  TStatusHints& hints = GetStatusHints();
+  hints.SetHintId(dialogId);
+  hints.ContextHelp();
+  hints.ClearHint();
+}

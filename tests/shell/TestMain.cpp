@@ -1,0 +1,3 @@
+#include "ShellTestApp.h"
+
+::testing::Environment* const ShellEnvironment = ::testing::AddGlobalTestEnvironment(new TShellTestEnvironment);
