@@ -1,6 +1,7 @@
 #include "shell/StatusLink.h"
 
 #include "platform/owl/Application.h"
+#include "platform/owl/ServiceSlot.h"
 #include "platform/owl/Services.h"
 
 namespace {
@@ -27,32 +28,15 @@ public:
   void PopText() override {}
 };
 
-TStatusHints* InstalledHints = nullptr;
-TStatusTextStack* InstalledTexts = nullptr;
+TServiceSlot<TStatusHints, TDefaultHints> Hints;
+TServiceSlot<TStatusTextStack, TNoTexts> Texts;
 
 } // namespace
 
-TStatusHints& GetStatusHints() {
-  static TDefaultHints defaults;
-  return InstalledHints ? *InstalledHints : defaults;
-}
-
-TStatusHints* SetStatusHints(TStatusHints* hints) {
-  TStatusHints* old = InstalledHints;
-  InstalledHints = hints;
-  return old;
-}
-
-TStatusTextStack& GetStatusTextStack() {
-  static TNoTexts defaults;
-  return InstalledTexts ? *InstalledTexts : defaults;
-}
-
-TStatusTextStack* SetStatusTextStack(TStatusTextStack* stack) {
-  TStatusTextStack* old = InstalledTexts;
-  InstalledTexts = stack;
-  return old;
-}
+TStatusHints& GetStatusHints() { return Hints.Get(); }
+TStatusHints* SetStatusHints(TStatusHints* hints) { return Hints.Set(hints); }
+TStatusTextStack& GetStatusTextStack() { return Texts.Get(); }
+TStatusTextStack* SetStatusTextStack(TStatusTextStack* stack) { return Texts.Set(stack); }
 
 void ShowDialogHelp(unsigned dialogId) {
   TStatusHints& hints = GetStatusHints();

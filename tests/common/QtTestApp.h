@@ -4,24 +4,10 @@
 #pragma once
 
 #include <QGuiApplication>
-#include <gtest/gtest.h>
-#include <memory>
 
-class TQtApplicationEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (QCoreApplication::instance() == nullptr) {
-      m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-  }
-  void TearDown() override { m_app.reset(); }
+#include "common/QtEnvironment.h"
 
-private:
-  int m_argc = 1;
-  char m_name[8] = "qvtest";
-  char* m_argv[2] = {m_name, nullptr};
-  std::unique_ptr<QGuiApplication> m_app;
-};
+using TQtApplicationEnvironment = TQtEnvironment<QGuiApplication>;
 
 inline ::testing::Environment* const QtApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new TQtApplicationEnvironment);

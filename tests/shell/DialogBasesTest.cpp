@@ -1,4 +1,4 @@
-#include "ShellTestApp.h"
+#include "common/QtWidgetsTestApp.h"
 
 #include "platform/owl/Application.h"
 #include "platform/owl/FrameWindow.h"

@@ -1,3 +1,1 @@
-#include "ShellTestApp.h"
-
-::testing::Environment* const ShellEnvironment = ::testing::AddGlobalTestEnvironment(new TShellTestEnvironment);
+#include "common/QtWidgetsTestApp.h"

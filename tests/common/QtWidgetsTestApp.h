@@ -1,32 +1,19 @@
-// One QApplication for the whole test program (offscreen under ctest), helpers to run the event loop for a
-// while, and a fixture with a fresh application object.
+// One widgets application (QApplication) for the whole test program, for tests of windows and dialogs,
+// and helpers that run its event loop. Include it from the sources that need it; it starts the
+// application once for the whole run.
 #pragma once
-
-#include "platform/owl/Application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
-class TOwlTestEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!QCoreApplication::instance())
-      m_app = std::make_unique<QApplication>(m_argc, m_argv);
-  }
-  void TearDown() override { m_app.reset(); }
+#include "common/QtEnvironment.h"
 
-private:
-  int m_argc = 1;
-  char m_name[8] = "qvtest";
-  char* m_argv[2] = {m_name, nullptr};
-  std::unique_ptr<QApplication> m_app;
-};
+inline ::testing::Environment* const QtWidgetsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TQtEnvironment<QApplication>);
 
 // Runs the event loop for the time given (it blocks while the queue is empty, as the program's loop does).
 inline void RunEventLoopFor(int milliseconds) {
