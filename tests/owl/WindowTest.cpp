@@ -134,7 +134,7 @@ TEST(PostedMessages, AMessageForADeletedWindowIsDropped) {
   EXPECT_EQ(nullptr, TWindow::FromHandle(handle));
 }
 
-TEST(WindowTimers, EachIdFiresUntilItIsKilled) {
+TEST(RealTimeWindowTimers, EachIdFiresUntilItIsKilled) {
   TReceiver receiver;
   receiver.SetTimer(1, 10);
   receiver.SetTimer(2, 25);
