@@ -4,6 +4,7 @@
 #include "ntn/MusicStaff.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "ntn/ModelHost.h"
 #include "ntn/MusicNote.h"
@@ -68,6 +69,19 @@ void ClearTieAndSlurEnds(TMusicStaff& staff) {
   }
 }
 
+// Writes the accidental under which the note sounds the pitch, when it sounds another one.
+void KeepPitch(TMusicNote& note, const TMusicRunningData& running, int pitch) {
+  if (note.GetPitch(running) == pitch)
+    return;
+  const int accidental = note.GetAccidental();
+  for (int written : {AccNatural, AccSharp, AccFlat, AccDoubleSharp, AccDoubleFlat}) {
+    note.SetAccidental(written);
+    if (note.GetPitch(running) == pitch)
+      return;
+  }
+  note.SetAccidental(accidental);
+}
+
 } // namespace
 
 bool TMusicStaff::WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard) {
@@ -119,7 +133,22 @@ void TMusicStaff::AuditAccidentals(bool force) {
 void TMusicStaff::Transpose(int semitones) {
   // With every accidental written out, no pitch depends on its context while the notes move.
   AuditAccidentals(true);
-  WalkTool(WalkTranspose, [this, semitones](TNotatedItem& item, int, TMusicRunningData& running) {
+  // All but a chord member that could not take its accidental without changing what the rest of the bar
+  // reads (its letter written with another accidental below it): it reads the one in force, which the
+  // notes moved before it may have changed. So the pitches are taken first, and a note that would read
+  // another one while the notes move is given the accidental of the pitch it had.
+  std::vector<int> pitches;
+  WalkTool(WalkAudit, [this, &pitches](TNotatedItem& item, int index, TMusicRunningData& running) {
+    item.UpdateRunningData(running, *this, index);
+    for (int n = 0; n < item.GetNoteCount(); ++n)
+      if (const TMusicNote* note = item.GetNote(n))
+        pitches.push_back(note->GetPitch(running));
+  });
+  size_t next = 0;
+  WalkTool(WalkTranspose, [&](TNotatedItem& item, int, TMusicRunningData& running) {
+    for (int n = 0; n < item.GetNoteCount() && next < pitches.size(); ++n)
+      if (TMusicNote* note = item.GetNote(n))
+        KeepPitch(*note, running, pitches[next++]);
     item.Transpose(running, semitones);
   });
   AuditAccidentals(false);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -329,6 +330,35 @@ TEST(Export, ExportThenImportGivesTheSameNotes) {
       EXPECT_EQ(b.GetChannel(), a.GetChannel());
     }
   }
+}
+
+// The keys an exported track starts, in order.
+Lines Onsets(const Lines& track) {
+  Lines keys;
+  for (const auto& line : Matching(track, "NoteOn")) {
+    const size_t open = line.find('(');
+    keys.push_back(line.substr(0, line.find(' ')) + ":" + line.substr(open + 4, line.rfind(',') - open - 4));
+  }
+  return keys;
+}
+
+std::unique_ptr<TMusicScore> ImportFixture(const char* fixture, TMidiImportOptions options = {}) {
+  TMidiImportRequest request;
+  request.path = smftest::FixturePath(fixture);
+  return ImportMidiFile(request, options);
+}
+
+// The accidental passes of the import keep every pitch: a chord that writes C sharp and C natural, then
+// a C sharp in the same bar, plays 61 and 84, then 73.
+TEST(Export, AnImportedChordWithTwoAccidentalsOnOneLetterPlaysItsKeys) {
+  TScriptedHost host;
+  auto score = ImportFixture("chord-two-accidentals.mid");
+  ASSERT_TRUE(score);
+  const std::string path = OutputPath("chord-two-accidentals.mid");
+  ASSERT_TRUE(Export(*score, path));
+  const std::vector<Lines> tracks = ReadTracks(path);
+  ASSERT_EQ(tracks.size(), 2u);
+  EXPECT_EQ(Onsets(tracks[1]), (Lines{"0:61", "0:84", "192:73"}));
 }
 
 // A staff with more events than the song buffer the options ask for is written whole: the export takes
