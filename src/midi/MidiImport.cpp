@@ -92,16 +92,38 @@ int64_t StaffLength(const TMusicStaff& staff) {
 
 bool HoldsNoNotes(const TMusicStaff& staff) { return !staff.HasNotes(); }
 
+// The index of the item in the staff, -1 when it is not there.
+int IndexOfItem(const TMusicStaff& staff, const TNotatedItem* item) {
+  for (int i = 0; i < staff.GetItemCount(); ++i)
+    if (staff.GetItem(i) == item)
+      return i;
+  return -1;
+}
+
 // Puts copies of the conductor's items of one kind into the staff at their times; the number put.
 int CopyConductorItems(TMusicStaff& staff, const TMusicStaff& conductor, int type,
                        const std::function<std::unique_ptr<TNotatedItem>(const TNotatedItem&)>& copy) {
   int added = 0;
   int64_t time = 0;
+  // The copy put last and its time: a copy at the same time goes right after it, so that items of one tick
+  // keep the conductor's order (and the last tempo of a tick stays the one in force).
+  const TNotatedItem* previous = nullptr;
+  int64_t previousTime = -1;
   for (int i = 0; i < conductor.GetItemCount(); ++i) {
     const TNotatedItem* item = conductor.GetItem(i);
     if (item->GetItemType() == type) {
-      if (staff.IsFull() || !staff.InsertAtTime(copy(*item), static_cast<int>(std::min<int64_t>(time, ImportMaxTick))))
+      if (staff.IsFull())
         break;
+      std::unique_ptr<TNotatedItem> made = copy(*item);
+      const TNotatedItem* put = made.get();
+      const int after = previous && previousTime == time ? IndexOfItem(staff, previous) : -1;
+      const bool done =
+          after > 0 ? staff.PutItem(std::move(made), after + 1)
+                    : staff.InsertAtTime(std::move(made), static_cast<int>(std::min<int64_t>(time, ImportMaxTick)));
+      if (!done)
+        break;
+      previous = put;
+      previousTime = time;
       ++added;
     }
     time += item->GetDuration();

@@ -361,6 +361,30 @@ TEST(Export, AnImportedChordWithTwoAccidentalsOnOneLetterPlaysItsKeys) {
   EXPECT_EQ(Onsets(tracks[1]), (Lines{"0:61", "0:84", "192:73"}));
 }
 
+// Tempo 120, a time signature and tempo 80 at one tick: the tempo in force there is the last the file
+// gives, on the staff and in the exported file.
+TEST(Export, TheLastOfSameTickTempoEventsIsInForce) {
+  TScriptedHost host;
+  TMidiImportOptions options;
+  options.importTempo = true;
+  auto score = ImportFixture("conductor-same-tick-tempos.mid", options);
+  ASSERT_TRUE(score);
+  ASSERT_EQ(score->GetStaffCount(), 1);
+  const TMusicStaff& staff = *score->GetStaff(0);
+  int tempo = 0;
+  for (int i = 0; i < staff.GetItemCount() && !staff.GetItem(i)->HasPitch(); ++i)
+    if (staff.GetItem(i)->GetItemType() == ItemTempo)
+      tempo = static_cast<const TTempoData*>(staff.GetItem(i))->GetTempo(TempoQuarter);
+  EXPECT_EQ(tempo, 80) << Describe(staff, true);
+  const std::string path = OutputPath("same-tick-tempos.mid");
+  ASSERT_TRUE(Export(*score, path));
+  const std::vector<Lines> tracks = ReadTracks(path);
+  ASSERT_GE(tracks.size(), 1u);
+  const Lines tempos = Matching(tracks[0], "Tempo");
+  ASSERT_FALSE(tempos.empty());
+  EXPECT_EQ(tempos.back(), "0 Tempo(750000)");
+}
+
 // A staff with more events than the song buffer the options ask for is written whole: the export takes
 // more blocks rather than lose the track's latest events.
 TEST(Export, ATrackLongerThanTheSongBufferIsWrittenWhole) {
