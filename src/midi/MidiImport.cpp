@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -198,6 +201,7 @@ void TSMFImportStream::TrackStart() {
   m_heldCount = 0;
   m_sustainDown = false;
   m_staffFull = false;
+  m_droppedNotes = 0;
 }
 
 int TSMFImportStream::Quantize() const {
@@ -238,24 +242,56 @@ std::unique_ptr<TNotatedItem> TSMFImportStream::BuildNoteItem() {
     return makeNote(m_held[0].key);
   }
   auto chord = std::make_unique<TChordData>();
-  auto positionTaken = [&chord](int position) {
-    for (int m = 0; m < chord->GetNoteCount(); ++m)
-      if (chord->GetNote(m)->GetPosition() == position)
-        return true;
+  // The held entry each member was made from, by its position.
+  std::vector<std::pair<int, int>> placed;
+  auto heldAt = [&placed](int position) {
+    for (const auto& [at, entry] : placed)
+      if (at == position)
+        return entry;
+    return -1;
+  };
+  auto place = [&](int entry, int form) {
+    std::unique_ptr<TMusicNote> note = makeNote(form);
+    const int position = note->GetPosition();
+    if (heldAt(position) >= 0 || !chord->AddNote(note))
+      return false;
+    m_held[entry].key = form;
+    m_held[entry].written = true;
+    placed.emplace_back(position, entry);
+    return true;
+  };
+  // Moves the member at the position to its other spelling, when that position is free.
+  auto respell = [&](int position) {
+    const int entry = heldAt(position);
+    if (entry < 0 || heldAt(makeNote(-m_held[entry].key)->GetPosition()) >= 0)
+      return false;
+    TMusicNote* member = chord->FindNoteAt(position);
+    if (!member || member->GetPosition() != position)
+      return false;
+    std::unique_ptr<TMusicNote> old = chord->RemoveNote(member);
+    std::erase_if(placed, [position](const auto& p) { return p.first == position; });
+    if (place(entry, -m_held[entry].key))
+      return true;
+    chord->AddNote(old);
+    placed.emplace_back(position, entry);
     return false;
   };
   for (int i = 0; i < m_heldCount; ++i) {
     THeldNote& held = m_held[i];
-    for (int form : {held.key, -held.key}) {
-      std::unique_ptr<TMusicNote> note = makeNote(form);
-      if (positionTaken(note->GetPosition()))
-        continue;
-      if (chord->AddNote(note)) {
-        held.key = form;
-        held.written = true;
+    const int key = held.key;
+    if (place(i, key) || place(i, -key))
+      continue;
+    // Both spellings want a taken position: a member there spelled the other way may make room.
+    bool done = false;
+    for (int form : {key, -key}) {
+      const int position = makeNote(form)->GetPosition();
+      if (respell(position) && place(i, form)) {
+        done = true;
+        break;
       }
-      break;
     }
+    if (!done)
+      ++m_droppedNotes;
   }
   chord->SetAttribute(AttrTieOut);
   return chord;
@@ -286,6 +322,13 @@ void TSMFImportStream::FlushTo(int time, bool release) {
         last->GetNote(m)->ClearAttribute(AttrTieOut);
     }
   }
+}
+
+void TSMFImportStream::TrackEnd() {
+  if (m_droppedNotes > 0)
+    Warning(std::to_string(m_droppedNotes) + (m_droppedNotes == 1 ? " note was" : " notes were") +
+            " left out of chords: no staff position was free for them");
+  m_droppedNotes = 0;
 }
 
 bool TSMFImportStream::IsHeld(int key) const {

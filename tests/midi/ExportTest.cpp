@@ -361,6 +361,21 @@ TEST(Export, AnImportedChordWithTwoAccidentalsOnOneLetterPlaysItsKeys) {
   EXPECT_EQ(Onsets(tracks[1]), (Lines{"0:61", "0:84", "192:73"}));
 }
 
+// Notes of one chord that want one staff position are spelled apart and all play.
+TEST(Export, ImportedChordMembersOnOnePositionAllPlay) {
+  TScriptedHost host;
+  auto score = ImportFixture("chord-same-position.mid");
+  ASSERT_TRUE(score);
+  const std::string path = OutputPath("chord-same-position.mid");
+  ASSERT_TRUE(Export(*score, path));
+  const std::vector<Lines> tracks = ReadTracks(path);
+  ASSERT_EQ(tracks.size(), 2u);
+  Lines keys = Onsets(tracks[1]);
+  // Notes of one chord start in member order; compare them as sets per tick.
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (Lines{"0:81", "0:82", "192:65", "192:66", "384:81", "384:82"}));
+}
+
 // Tempo 120, a time signature and tempo 80 at one tick: the tempo in force there is the last the file
 // gives, on the staff and in the exported file.
 TEST(Export, TheLastOfSameTickTempoEventsIsInForce) {
