@@ -10,6 +10,7 @@
 #include "ntn/MusicNote.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/NtnIdx.h"
 #include "ntn/RestChord.h"
 #include "ntn/StaffUtl.h"
 #include "ntn/StaffWalk.h"
@@ -69,6 +70,27 @@ void ClearTieAndSlurEnds(TMusicStaff& staff) {
   }
 }
 
+// The tie ends of an item that the play-order walk never reached (one skipped by a jump): each note takes
+// its tie in from the note at its position before it in staff order, as an insertion pairs them.
+void TakeTiesInStaffOrder(TMusicStaff& staff, int index) {
+  TNotatedItem* item = staff.GetItem(index);
+  if (!IsNoteOrChord(*item) && item->GetItemType() != ItemRestChord)
+    return;
+  for (int n = 0; n < item->GetNoteCount(); ++n) {
+    TMusicNote* note = item->GetNote(n);
+    if (!note)
+      continue;
+    TSimpleNtnIdx cursor(&staff);
+    cursor.SetIndex(index);
+    if (const TMusicNote* before = cursor.MoveToNoteAt(note->GetPosition(), -1);
+        before && before->HasAttribute(AttrTieOut)) {
+      note->SetAttribute(AttrTieIn);
+      note->SetTieDirection(before->GetTieDirection());
+    }
+  }
+  static_cast<TSongNote*>(item)->Refresh();
+}
+
 // Writes the accidental under which the note sounds the pitch, when it sounds another one.
 void KeepPitch(TMusicNote& note, const TMusicRunningData& running, int pitch) {
   if (note.GetPitch(running) == pitch)
@@ -109,12 +131,19 @@ bool TMusicStaff::Audit() {
     asked = true;
     return GetModelHost().AskYesNo(kAuditTitle, kLoopQuestion, true);
   };
-  return WalkTool(
+  std::vector<bool> reached(static_cast<size_t>(GetItemCount()), false);
+  const bool finished = WalkTool(
       WalkAudit,
-      [this](TNotatedItem& item, int index, TMusicRunningData& running) {
+      [this, &reached](TNotatedItem& item, int index, TMusicRunningData& running) {
         item.UpdateRunningData(running, *this, index);
+        if (static_cast<size_t>(index) < reached.size())
+          reached[static_cast<size_t>(index)] = true;
       },
       guard);
+  for (int i = 1; i < GetLastIndex() && static_cast<size_t>(i) < reached.size(); ++i)
+    if (!reached[static_cast<size_t>(i)])
+      TakeTiesInStaffOrder(*this, i);
+  return finished;
 }
 
 void TMusicStaff::AuditStems() {
