@@ -446,16 +446,6 @@ void TMusicStaff::RegroupKind(int kind, int first, int last) {
       break;
     }
     const int state = GroupStateOf(GetItem(i), kind);
-    if (i > last) {
-      // Past the range, go on only while something is still to repair: a group left open, or stray
-      // markers of a group whose first member went away.
-      if (openFirst < 0 && (state == GroupNone || state == GroupFirst))
-        break;
-      if (openFirst >= 0 && state == GroupFirst) {
-        close();
-        break;
-      }
-    }
     switch (state) {
     case GroupFirst:
       close();
@@ -479,6 +469,10 @@ void TMusicStaff::RegroupKind(int kind, int first, int last) {
       close();
       break;
     }
+    // Past the range the walk goes on only while no group is open, repairing stray markers: it stops at
+    // the first item after the range at which a group is open, and leaves the rest of that group as it is.
+    if (i > last && openFirst >= 0)
+      break;
   }
 }
 
