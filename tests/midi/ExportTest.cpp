@@ -345,29 +345,29 @@ std::unique_ptr<TMusicScore> ImportFixture(const char* fixture, TMidiImportOptio
   return ImportMidiFile(request, options);
 }
 
+// The fixture imported with the default options and exported again: the onsets of its one staff's track.
+Lines ImportedAndExportedOnsets(const char* fixture) {
+  auto score = ImportFixture(fixture);
+  EXPECT_TRUE(score) << fixture;
+  const std::string path = OutputPath(fixture);
+  if (!score || !Export(*score, path))
+    return {"not exported"};
+  const std::vector<Lines> tracks = ReadTracks(path);
+  EXPECT_EQ(tracks.size(), 2u) << fixture;
+  return tracks.size() == 2 ? Onsets(tracks[1]) : Lines{};
+}
+
 // The accidental passes of the import keep every pitch: a chord that writes C sharp and C natural, then
 // a C sharp in the same bar, plays 61 and 84, then 73.
 TEST(Export, AnImportedChordWithTwoAccidentalsOnOneLetterPlaysItsKeys) {
   TScriptedHost host;
-  auto score = ImportFixture("chord-two-accidentals.mid");
-  ASSERT_TRUE(score);
-  const std::string path = OutputPath("chord-two-accidentals.mid");
-  ASSERT_TRUE(Export(*score, path));
-  const std::vector<Lines> tracks = ReadTracks(path);
-  ASSERT_EQ(tracks.size(), 2u);
-  EXPECT_EQ(Onsets(tracks[1]), (Lines{"0:61", "0:84", "192:73"}));
+  EXPECT_EQ(ImportedAndExportedOnsets("chord-two-accidentals.mid"), (Lines{"0:61", "0:84", "192:73"}));
 }
 
 // Notes of one chord that want one staff position are spelled apart and all play.
 TEST(Export, ImportedChordMembersOnOnePositionAllPlay) {
   TScriptedHost host;
-  auto score = ImportFixture("chord-same-position.mid");
-  ASSERT_TRUE(score);
-  const std::string path = OutputPath("chord-same-position.mid");
-  ASSERT_TRUE(Export(*score, path));
-  const std::vector<Lines> tracks = ReadTracks(path);
-  ASSERT_EQ(tracks.size(), 2u);
-  Lines keys = Onsets(tracks[1]);
+  Lines keys = ImportedAndExportedOnsets("chord-same-position.mid");
   // Notes of one chord start in member order; compare them as sets per tick.
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (Lines{"0:81", "0:82", "192:65", "192:66", "384:81", "384:82"}));

@@ -10,6 +10,8 @@
 #include "ntn/MusicStaff.h"
 #include "ntn/RestNote.h"
 
+#include "RandomStaff.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -114,22 +116,13 @@ TEST(AccidentalAudit, TransposingTakesEachPitchFromBeforeTheNotesMoved) {
 
 // Random staves of notes and chords on few letters, with every accidental, bar lines, key signatures
 // and ties.
-class TRandomAccidentals {
+class TRandomAccidentals : public TRandomStaffMaker {
 public:
-  explicit TRandomAccidentals(unsigned seed) : m_random(seed) {}
+  using TRandomStaffMaker::TRandomStaffMaker;
 
-  std::unique_ptr<TMusicStaff> Make() {
-    auto staff = std::make_unique<TMusicStaff>();
-    const int count = Pick(4, 40);
-    for (int i = 0; i < count; ++i)
-      staff->PutItem(MakeItem(), staff->GetLastIndex());
-    return staff;
-  }
+  std::unique_ptr<TMusicStaff> Make() { return MakeStaff(4, 40); }
 
 private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
-  bool Chance(int percent) { return Pick(0, 99) < percent; }
-
   std::unique_ptr<TMusicNote> MakeNote(bool member) {
     static constexpr int kPositions[] = {kC4, kC5, kC6, kF4, kF5, 0, 7};
     const int position = kPositions[Pick(0, static_cast<int>(std::size(kPositions)) - 1)];
@@ -140,7 +133,7 @@ private:
     return Plain(position, accidental, attributes);
   }
 
-  std::unique_ptr<TNotatedItem> MakeItem() {
+  std::unique_ptr<TNotatedItem> MakeItem() override {
     switch (Pick(0, 9)) {
     case 0:
       return std::make_unique<TBarLineData>(BarSingle);
@@ -163,8 +156,6 @@ private:
       return MakeNote(false);
     }
   }
-
-  std::mt19937 m_random;
 };
 
 TEST(AccidentalAudit, RandomStavesSoundTheSameAfterEveryAudit) {
