@@ -1,7 +1,9 @@
 #include "shell/AboutDialog.h"
 
 #include "platform/gdi/DC.h"
-#include "shell/GeneralUtilities.h"
+#include "shell/DrawUtil.h"
+#include "shell/TextUtil.h"
+#include "shell/WindowUtil.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
@@ -43,5 +45,5 @@ void TAboutDlg::SetupWindow() {
   char line[128];
   std::snprintf(line, sizeof line, "%sVersion %s Alpha (32 Bit)", "", version.c_str());
   m_version->SetText(line);
-  CenterWindowOnScreen(*this, true);
+  CenterWindowOnScreen(*GetWidget(), true);
 }

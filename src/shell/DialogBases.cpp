@@ -2,8 +2,8 @@
 
 #include "platform/owl/Application.h"
 #include "platform/owl/FrameWindow.h"
-#include "shell/GeneralUtilities.h"
-#include "shell/StatusLink.h"
+#include "shell/StatusHints.h"
+#include "shell/WindowUtil.h"
 
 namespace {
 TWindow* MainFrame() {
@@ -27,8 +27,10 @@ TMCTDialog::TMCTDialog(unsigned resourceId, const std::string& caption)
 
 void TMCTDialog::SetupWindow() {
   TQMXDialog::SetupWindow();
-  if (!m_keepPosition)
-    CenterWindowOnScreen(*this, true);
+  if (!m_keepPosition) {
+    GetWidget()->adjustSize(); // the size the layout gives, before the first showing
+    CenterWindowOnScreen(*GetWidget(), true);
+  }
 }
 
 int TMCTDialog::Execute() { return TQMXDialog::Execute(); }

@@ -5,10 +5,8 @@
 #include "platform/owl/Controls.h"
 #include "platform/owl/FrameWindow.h"
 #include "platform/owl/Services.h"
-#include "shell/StatusLink.h"
+#include "shell/SysInfo.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QString>
 
 namespace {
@@ -33,7 +31,7 @@ void InstallModelTextCodec() {
 TShellModelHost::TShellModelHost() : m_previous(SetModelHost(this)) {}
 
 TShellModelHost::~TShellModelHost() {
-  while (m_waitDepth > 0)
+  while (m_waits > 0)
     EndWait();
   while (m_pushedTexts > 0)
     ClearStatusText();
@@ -41,19 +39,19 @@ TShellModelHost::~TShellModelHost() {
 }
 
 void TShellModelHost::BeginWait() {
-  if (m_waitDepth++ == 0)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++m_waits;
+  SysInfo().BeginWait();
 }
 
 void TShellModelHost::EndWait() {
-  if (m_waitDepth == 0)
+  if (m_waits == 0)
     return;
-  if (--m_waitDepth == 0)
-    QApplication::restoreOverrideCursor();
+  --m_waits;
+  SysInfo().EndWait();
 }
 
 void TShellModelHost::SetStatusText(const std::string& text) {
-  GetStatusTextStack().PushText(Utf8Of(text));
+  SysInfo().PushStatus(Utf8Of(text));
   ++m_pushedTexts;
 }
 
@@ -61,7 +59,7 @@ void TShellModelHost::ClearStatusText() {
   if (m_pushedTexts == 0)
     return;
   --m_pushedTexts;
-  GetStatusTextStack().PopText();
+  SysInfo().PopStatus();
 }
 
 bool TShellModelHost::AskYesNo(const std::string& title, const std::string& text, bool defaultAnswer) {

@@ -1,6 +1,6 @@
-// The shell's side of the model's host: the wait cursor, status texts on the status-text stack, and the
-// model's questions and boxes as message boxes over the main window. The model's texts (code page 1252)
-// become Unicode here.
+// The shell's side of the model's host: the wait cursor and status texts of the settings store's status
+// stack (TSysInfo), and the model's questions and boxes as message boxes over the main window. The model's texts (code
+// page 1252) become Unicode here.
 #pragma once
 
 #include "ntn/ModelHost.h"
@@ -22,10 +22,8 @@ public:
   void ShowInformation(const std::string& title, const std::string& text) override;
   void ShowError(const std::string& title, const std::string& text) override;
 
-  int WaitDepth() const { return m_waitDepth; }
-
 private:
   TModelHost* m_previous;
-  int m_waitDepth = 0;
+  unsigned m_waits = 0;
   int m_pushedTexts = 0;
 };

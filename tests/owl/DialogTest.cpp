@@ -1,3 +1,4 @@
+#include "common/EventLoop.h"
 #include "common/QtWidgetsTestApp.h"
 
 #include "platform/owl/Application.h"

@@ -2,6 +2,7 @@
 // child and an editing window inside the child, each logging what reaches it.
 #pragma once
 
+#include "common/EventLoop.h"
 #include "common/QtWidgetsTestApp.h"
 
 #include "platform/owl/Application.h"

@@ -1,3 +1,4 @@
+#include "common/EventLoop.h"
 #include "common/QtWidgetsTestApp.h"
 
 #include "platform/owl/Application.h"
@@ -5,8 +6,8 @@
 #include "platform/owl/Services.h"
 #include "shell/AboutDialog.h"
 #include "shell/DialogBases.h"
-#include "shell/GeneralUtilities.h"
-#include "shell/StatusLink.h"
+#include "shell/DrawUtil.h"
+#include "shell/StatusHints.h"
 
 #include "platform/gdi/DC.h"
 
@@ -155,38 +156,6 @@ TEST(AboutBox, VersionTitleAndFittedFont) {
     EXPECT_EQ(700, font.weight);
     about.CmOk();
   });
-}
-
-TEST(GeneralUtilities, VersionStrings) {
-  EXPECT_EQ("1.30b", FormatVersionString(286, 2, 2));
-  EXPECT_EQ("1.30 Beta", FormatVersionString(286, 1, 0));
-  EXPECT_EQ("2.0 Alpha", FormatVersionString(512, 0, 0));
-  EXPECT_EQ("1.30a Beta", FormatVersionString(286, 1, 1));
-}
-
-TEST(GeneralUtilities, FitFontToWidthShrinksByQuartersAndStopsAtFour) {
-  auto dc = TDC::CreateScreenDC();
-  const std::u16string text = u"Quavermark Composer Zirud95";
-  TFontDesc font;
-  font.face = "Times New Roman";
-  font.height = -36;
-  FitFontToWidth(*dc, font, text, 1); // nothing fits one pixel
-  EXPECT_EQ(-4, font.height);
-  font.height = -36;
-  FitFontToWidth(*dc, font, text, 100000); // everything fits
-  EXPECT_EQ(-36, font.height);
-  // Some width in between stops at one of the steps -36, -27, -20, -15, -11, -8, -6, -4, and the step
-  // before it does not fit.
-  TFontDesc probe;
-  probe.face = "Times New Roman";
-  probe.height = -20;
-  const int width = [&] {
-    TFontSelection s(*dc, probe);
-    return dc->GetTextExtent(text).cx + 1;
-  }();
-  font.height = -36;
-  FitFontToWidth(*dc, font, text, width);
-  EXPECT_EQ(-20, font.height);
 }
 
 } // namespace

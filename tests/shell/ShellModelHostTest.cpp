@@ -1,8 +1,9 @@
+#include "common/EventLoop.h"
 #include "common/QtWidgetsTestApp.h"
 
 #include "platform/owl/Services.h"
 #include "shell/ShellModelHost.h"
-#include "shell/StatusLink.h"
+#include "shell/SysInfo.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-class TRecordingTexts : public TStatusTextStack {
-public:
-  TRecordingTexts() : m_previous(SetStatusTextStack(this)) {}
-  ~TRecordingTexts() override { SetStatusTextStack(m_previous); }
-  void PushText(const std::string& text) override { Stack.push_back(text); }
-  void PopText() override { Stack.pop_back(); }
-  std::vector<std::string> Stack;
-
-private:
-  TStatusTextStack* m_previous;
-};
 
 TEST(ShellModelHost, InstallsItselfAndPutsThePreviousHostBack) {
   TModelHost* before = &GetModelHost();
@@ -34,31 +23,35 @@ TEST(ShellModelHost, InstallsItselfAndPutsThePreviousHostBack) {
 
 TEST(ShellModelHost, TheWaitCursorNests) {
   TShellModelHost host;
+  const unsigned before = SysInfo().GetWaitNesting();
   {
     TModelWaitCursor outer;
     ASSERT_NE(nullptr, QApplication::overrideCursor());
     EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
     {
       TModelWaitCursor inner;
-      EXPECT_EQ(2, host.WaitDepth());
+      EXPECT_EQ(before + 2, SysInfo().GetWaitNesting());
     }
     EXPECT_NE(nullptr, QApplication::overrideCursor()); // still waiting for the outer scope
   }
+  EXPECT_EQ(before, SysInfo().GetWaitNesting());
   EXPECT_EQ(nullptr, QApplication::overrideCursor());
 }
 
-TEST(ShellModelHost, StatusTextsStackAndCodePage1252BecomesUnicode) {
-  TRecordingTexts texts;
+TEST(ShellModelHost, StatusTextsGoOnTheStatusStackAsUnicode) {
   TShellModelHost host;
+  SysInfo().ResetStatus();
+  SysInfo().PushStatus("Ready");
   {
     TModelStatusText loading("Loading file: caf\xE9.qvr");
-    EXPECT_EQ((std::vector<std::string>{"Loading file: caf\xC3\xA9.qvr"}), texts.Stack);
+    EXPECT_EQ("Loading file: caf\xC3\xA9.qvr", SysInfo().GetStatusText());
     loading.Show("Auditing");
-    EXPECT_EQ((std::vector<std::string>{"Auditing"}), texts.Stack); // replaced, not stacked
+    EXPECT_EQ("Auditing", SysInfo().GetStatusText()); // in the place of the text before
+    EXPECT_EQ(2u, SysInfo().GetStatusCount());
   }
-  EXPECT_TRUE(texts.Stack.empty());
+  EXPECT_EQ("Ready", SysInfo().GetStatusText());
   host.ClearStatusText(); // one too many takes away nothing of anyone else's
-  EXPECT_TRUE(texts.Stack.empty());
+  EXPECT_EQ(1u, SysInfo().GetStatusCount());
 }
 
 TEST(ShellModelHost, QuestionsAndBoxesAreMessageBoxes) {
