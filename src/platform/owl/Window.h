@@ -66,6 +66,7 @@ public:
   void SetId(unsigned id) { m_id = id; }
   // The window's id for posted messages; valid from construction to destruction, never 0.
   HWND GetHandle() const { return m_handle; }
+  // The window with the id, null when it has gone. UI thread only (posting is what other threads do).
   static TWindow* FromHandle(HWND handle);
 
   // --- messages
