@@ -1,17 +1,12 @@
-// The older play library with fake devices on ports 0 and 1, a hand-moved timer and a notification window
-// whose messages the test pumps. The player is one per process: each test starts from TMidiPlayer::Init.
+// The older play library on the fake devices, timer and notification window of the player's tests, its
+// ports 0 and 1 on devices 0 and 1. The player is one per process: each test starts from TMidiPlayer::Init.
 #pragma once
 
-#include "platform/mmsystem/MidiOutDevices.h"
-#include "platform/mmsystem/MmTimer.h"
-#include "platform/mmsystem/RecordingMidiOut.h"
-#include "platform/win/PostMessage.h"
+#include "player/PlayDevicesFixture.h"
 #include "seqrelay/MidiPlayer.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace seqrelay {
@@ -36,32 +31,12 @@ inline TMidiMessage Tempo(int32_t tick, int bpm) {
   return m;
 }
 
-class RelayTest : public ::testing::Test {
+class RelayTest : public PlayDevicesTest {
 protected:
-  static constexpr uint32_t Start = 100000;
-  static constexpr unsigned Offset = 77;
-
   void SetUp() override {
-    auto port0 = std::make_unique<TRecordingMidiOutDriver>("Port Zero");
-    auto port1 = std::make_unique<TRecordingMidiOutDriver>("Port One");
-    m_port0 = port0.get();
-    m_port1 = port1.get();
-    std::vector<std::unique_ptr<TMidiOutDriver>> drivers;
-    drivers.push_back(std::move(port0));
-    drivers.push_back(std::move(port1));
-    InstallMidiOutDrivers(std::move(drivers));
-    ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&m_handles[0], 0));
-    ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&m_handles[1], 1));
-    InstallMmTimerService(&m_timer);
-
-    m_window = m_queue.Register([this](unsigned message, WPARAM w, LPARAM l) {
-      EXPECT_EQ(WM_USER + Offset, message);
-      EXPECT_EQ(0, l);
-      m_notes.push_back({static_cast<unsigned>(w), m_timer.GetTime()});
-      if (m_onNote)
-        m_onNote(static_cast<unsigned>(w));
-    });
-
+    PlayDevicesTest::SetUp();
+    if (HasFatalFailure())
+      return;
     TMidiPlayer::Init();
     TMidiPlayer::SetTimerData(2, 1);
     for (int port = 0; port < 16; ++port)
@@ -73,8 +48,7 @@ protected:
   void TearDown() override {
     TMidiPlayer::Stop();
     TMidiPlayer::Init();
-    InstallMmTimerService(nullptr);
-    InstallSystemMidiOutDrivers();
+    PlayDevicesTest::TearDown();
   }
 
   // Loads each record with TMidiPlayer::Load; every one must be taken.
@@ -84,14 +58,6 @@ protected:
   }
 
   bool Play() { return TMidiPlayer::Play(m_window, Offset); }
-
-  // Moves time on, delivering the notifications as they are posted.
-  void Advance(uint32_t ms) {
-    for (uint32_t i = 0; i < ms; ++i) {
-      m_timer.Advance(1);
-      m_queue.Pump();
-    }
-  }
 
   struct TSentAt {
     uint32_t message;
@@ -105,20 +71,6 @@ protected:
       out.push_back({s.message, s.time - Start});
     return out;
   }
-
-  struct TNote {
-    unsigned what;
-    uint32_t time;
-  };
-
-  TManualMmTimer m_timer{Start};
-  TRecordingMidiOutDriver* m_port0 = nullptr;
-  TRecordingMidiOutDriver* m_port1 = nullptr;
-  HMIDIOUT m_handles[2] = {};
-  TPostedMessageQueue m_queue;
-  HWND m_window = 0;
-  std::vector<TNote> m_notes;
-  std::function<void(unsigned)> m_onNote;
 };
 
 // The message a device sees for a record: the low three bytes.

@@ -1,13 +1,10 @@
 // The whole real path: the system timer, the FluidSynth device rendering into a WAV file, two buffers in
 // turn; the note onsets found in the audio must lie on their scheduled times.
 #include "RelayFixture.h"
-#include "player/WavReader.h"
+#include "player/SynthRecording.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 namespace seqrelay {
 namespace {
@@ -16,16 +13,10 @@ constexpr int Notes = 8;
 constexpr int Spacing = 96; // ticks: 250 ms at 120 bpm, 187 ms at 160 bpm
 
 TEST(RealTimeSeqRelaySynth, TwoBuffersPlayOnScheduleThroughTheSynthesizer) {
-  const auto wav = std::filesystem::temp_directory_path() / ("qv-seqrelay-" + std::to_string(::getpid()) + ".wav");
-  ::setenv("QV_SYNTH_WAV", wav.c_str(), 1);
-  InstallMmTimerService(nullptr);
-  InstallSystemMidiOutDrivers();
+  TSynthRecording recording("qv-seqrelay");
+  ASSERT_EQ(MMSYSERR_NOERROR, recording.OpenResult());
   TMidiPlayer::Init();
-
-  HMIDIOUT synth = 0;
-  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&synth, 0));
-  const uint32_t fileStart = timeGetTime(); // the file's first frame, within a millisecond
-  TMidiPlayer::SetOutDevice(0, synth);
+  TMidiPlayer::SetOutDevice(0, recording.Device());
   TMidiPlayer::SetTimerData(1, 1);
 
   // Claves on the drum channel: a short, sharp sound. The first half at 120 bpm in Buf1, loaded before
@@ -47,7 +38,7 @@ TEST(RealTimeSeqRelaySynth, TwoBuffersPlayOnScheduleThroughTheSynthesizer) {
   }
   // ms after the first step: 250 per note at 120 bpm; from tick 384 on, 96 ticks are 187.5 ms at
   // 160 bpm, counted from the tempo change and truncated.
-  const uint32_t due[Notes] = {0, 250, 500, 750, 1000, 1187, 1375, 1562};
+  const std::vector<uint32_t> due = {0, 250, 500, 750, 1000, 1187, 1375, 1562};
 
   TPostedMessageQueue queue;
   int switches = 0;
@@ -73,25 +64,8 @@ TEST(RealTimeSeqRelaySynth, TwoBuffersPlayOnScheduleThroughTheSynthesizer) {
   TMidiPlayer::Stop();
   TMidiPlayer::SetOutDevice(0, 0);
   TMidiPlayer::SetTimerData(2, 1);
-  midiOutClose(synth);
-  ::unsetenv("QV_SYNTH_WAV");
-  InstallSystemMidiOutDrivers();
 
-  const TWavAudio audio = ReadWav(wav.string());
-  std::filesystem::remove(wav);
-  ASSERT_EQ(44100u, audio.rate);
-  int peak = 0;
-  for (size_t i = 0; i < audio.Frames(); ++i)
-    peak = std::max(peak, audio.Level(i));
-  ASSERT_GT(peak, 1000);
-  const auto onsets = Onsets(audio, peak / 20);
-  ASSERT_EQ(static_cast<size_t>(Notes), onsets.size());
-  // The first step is due 550 ms after Play; the player read the clock between `before` and `after`.
-  const double firstStep = (before + after) / 2.0 + 550 - fileStart;
-  for (int i = 0; i < Notes; ++i) {
-    const double heard = onsets[i] * 1000.0 / audio.rate;
-    EXPECT_NEAR(firstStep + due[i], heard, 5.0) << "note " << i;
-  }
+  recording.ExpectNotesOnSchedule(before, after, due);
 }
 
 } // namespace
