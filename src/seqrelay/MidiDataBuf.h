@@ -3,8 +3,8 @@
 //
 // The layout (8204 bytes) is part of the library's interface:
 //   0     8 x 1024  records, sorted by tick
-//   8192  4         index of the last record held, NoRecord when empty
-//   8196  2         index of the last record held (0 when empty)
+//   8192  4         index of the last record held; NoRecord when none was added since Reset
+//   8196  2         index of the last record held (0 after Reset; MakeUsed keeps it for Recycle)
 //   8198  2         empty flag
 //   8200  2         in-use flag: set while the engine plays this buffer
 //   8202  2         ready flag: set when the buffer holds records not yet played
