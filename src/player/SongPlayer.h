@@ -5,8 +5,8 @@
 // plays a buffer only once it sees a nonzero count and frees it by setting the count back to 0.
 #pragma once
 
+#include "midi/PlayerLayouts.h"
 #include "ntn/MidiMessage.h"
-#include "player/PlayerLayouts.h"
 #include "player/engine/PlayEngine.h"
 
 #include <array>

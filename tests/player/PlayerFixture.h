@@ -3,8 +3,8 @@
 #pragma once
 
 #include "PlayDevicesFixture.h"
+#include "midi/PlayerLayouts.h"
 #include "platform/win/SharedLibrary.h"
-#include "player/PlayerLayouts.h"
 
 #include <gtest/gtest.h>
 

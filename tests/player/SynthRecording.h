@@ -48,9 +48,7 @@ public:
       ADD_FAILURE() << "no 44.1 kHz audio in " << m_path;
       return {};
     }
-    int peak = 0;
-    for (size_t i = 0; i < audio.Frames(); ++i)
-      peak = std::max(peak, audio.Level(i));
+    const int peak = PeakLevel(audio);
     if (peak <= 1000) {
       ADD_FAILURE() << "no sound in " << m_path << " (peak " << peak << ")";
       return {};

@@ -13,10 +13,10 @@
 // playing flag, the song position, the tempo, the cursor) is atomic.
 #pragma once
 
+#include "midi/PlayerLayouts.h"
 #include "ntn/MidiMessage.h"
 #include "platform/mmsystem/MmSystem.h"
 #include "platform/win/PostMessage.h"
-#include "player/PlayerLayouts.h"
 
 #include <array>
 #include <atomic>
