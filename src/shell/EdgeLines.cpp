@@ -2,12 +2,13 @@
 
 #include "platform/owl/GadgetWindow.h"
 #include "platform/owl/PaintHelpers.h"
+#include "platform/win/SysColors.h"
 #include "platform/win/SystemMetrics.h"
 
 namespace {
 
 // The width an edge takes: two pixels (shadow and highlight) on the new shell, one on the old.
-int EdgeWidth() { return IsNewShell() ? 2 : 1; }
+int EdgeWidth() { return IsNewShellLook() ? 2 : 1; }
 
 } // namespace
 
@@ -26,7 +27,7 @@ void DrawEdgeLines(TDC& dc, const TRect& rect, unsigned flags) {
   const int shadowRight = etched ? r - 1 : r;
   const int shadowBottom = etched ? b - 1 : b;
 
-  const TColor shadow = GetSysTColor(IsNewShell() ? COLOR_BTNSHADOW : COLOR_WINDOWFRAME);
+  const TColor shadow = GetSysTColor(IsNewShellLook() ? COLOR_BTNSHADOW : COLOR_WINDOWFRAME);
   if (flags & EdgeLeft)
     FillSolidRect(dc, {l, innerTop, l + 1, innerBottom}, shadow);
   if (flags & EdgeTop)

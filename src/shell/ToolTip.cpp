@@ -4,6 +4,7 @@
 #include "platform/mmsystem/MmSystem.h"
 #include "platform/owl/GadgetWindow.h"
 #include "platform/owl/PaintHelpers.h"
+#include "platform/win/SysColors.h"
 #include "platform/win/SystemMetrics.h"
 #include "shell/DrawUtil.h"
 
@@ -171,7 +172,7 @@ void TToolTip::Paint(TDC& dc, bool, const TRect&) {
   TRect r = GetClientRect();
   DrawBorderLines(dc, r, BorderAll, GetSysTColor(COLOR_BTNHIGHLIGHT), GetSysTColor(COLOR_WINDOWFRAME));
   // The new shell has colours for tips; the older one shows them light yellow with black text.
-  const bool newShell = IsNewShell();
+  const bool newShell = IsNewShellLook();
   FillSolidRect(dc, r, newShell ? GetSysTColor(COLOR_INFOBK) : TColor(255, 255, 128));
   TDCStateSaver state(dc);
   dc.Select(TextFont());

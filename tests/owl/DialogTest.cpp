@@ -1,4 +1,7 @@
-#include "OwlTestApp.h"
+#include "common/EventLoop.h"
+#include "common/QtWidgetsTestApp.h"
+
+#include "platform/owl/Application.h"
 
 #include "platform/owl/Dialog.h"
 

@@ -1,4 +1,4 @@
-#include "OwlTestApp.h"
+#include "common/EventLoop.h"
 
 #include "platform/gdi/QtDC.h"
 #include "platform/owl/FrameWindow.h"
@@ -7,9 +7,12 @@
 #include "platform/owl/Services.h"
 #include "platform/win/SystemMetrics.h"
 
+#include <QApplication>
+
 #include <QFile>
 #include <QTextBrowser>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

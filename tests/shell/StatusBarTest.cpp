@@ -4,6 +4,7 @@
 #include "platform/mmsystem/MmTimer.h"
 #include "platform/owl/Services.h"
 #include "platform/win/SystemMetrics.h"
+#include "platform/win/Version.h"
 #include "shell/AppOptions.h"
 #include "shell/EdgeLines.h"
 #include "shell/SysInfo.h"
@@ -65,6 +66,7 @@ private:
 struct StatusBar : ::testing::Test {
   void SetUp() override {
     ResetSystemMetrics();
+    SetVersion(Windows95Version);
     ResetAppOptions();
     SysInfo().ResetStatus();
     if (SysInfo().GetStatusCount() == 0)
@@ -80,7 +82,10 @@ struct StatusBar : ::testing::Test {
     Bar->MoveWindow(0, 0, Size.cx, Size.cy);
     Bar->LayoutSession();
   }
-  void TearDown() override { SetPlayingWindow(nullptr); }
+  void TearDown() override {
+    SetPlayingWindow(nullptr);
+    SetVersion(Windows95Version);
+  }
   QImage Render(const char* name) {
     TImageDC dc(Size.cx, Size.cy);
     Bar->Paint(dc, true, {0, 0, Size.cx, Size.cy});
@@ -294,12 +299,13 @@ TEST_F(StatusBar, FieldsKeepTheirOrderAndTheBandAddsToTheDesiredSize) {
 
 TEST_F(StatusBar, PixelsOfBothLooks) {
   struct TLook {
-    unsigned Major;
+    uint32_t Version;
     const char* Name;
     QRgb Top;
-  } looks[] = {{4, "status-bar-new-shell", qRgb(128, 128, 128)}, {3, "status-bar-old-shell", qRgb(0, 0, 0)}};
+  } looks[] = {{Windows95Version, "status-bar-new-shell", qRgb(128, 128, 128)},
+               {Windows31Version, "status-bar-old-shell", qRgb(0, 0, 0)}};
   for (const TLook& look : looks) {
-    SetWindowsVersion(look.Major, 0);
+    SetVersion(look.Version);
     AppOptions[TOption::StatusBarShading] = 1;
     Make();
     Bar->SetMessageText("%s", "Score1:Staff 1");
@@ -349,22 +355,22 @@ TEST_F(StatusBar, ThePlainLookDrawsFramesInTheWindowFrameColour) {
 TEST(EdgeLines, LinesAndInsetsOfBothLooks) {
   ResetSystemMetrics();
   struct TCase {
-    unsigned Major;
+    uint32_t Version;
     unsigned Flags;
     TRect Inset;
   } cases[] = {
-      {4, EdgeTop | EdgeEtched, {0, 2, 10, 10}},
-      {3, EdgeTop | EdgeEtched, {0, 1, 10, 10}},
-      {4, EdgeLeft | EdgeRight | EdgeBottom, {2, 0, 8, 8}},
-      {4, 0, {0, 0, 10, 10}},
+      {Windows95Version, EdgeTop | EdgeEtched, {0, 2, 10, 10}},
+      {Windows31Version, EdgeTop | EdgeEtched, {0, 1, 10, 10}},
+      {Windows95Version, EdgeLeft | EdgeRight | EdgeBottom, {2, 0, 8, 8}},
+      {Windows95Version, 0, {0, 0, 10, 10}},
   };
   for (const TCase& c : cases) {
-    SetWindowsVersion(c.Major, 0);
+    SetVersion(c.Version);
     TRect r{0, 0, 10, 10};
     GetEdgeInsets(nullptr, r, c.Flags, TEdgeInsetMode::Normal);
-    EXPECT_EQ(c.Inset, r) << c.Major << " " << c.Flags;
+    EXPECT_EQ(c.Inset, r) << c.Version << " " << c.Flags;
   }
-  SetWindowsVersion(4, 0);
+  SetVersion(Windows95Version);
   TRect station{0, 0, 10, 10};
   GetEdgeInsets(nullptr, station, EdgeTop | EdgeBottom, TEdgeInsetMode::EmptyStation);
   EXPECT_EQ((TRect{2, 0, 10, 10}), station);
@@ -378,7 +384,6 @@ TEST(EdgeLines, LinesAndInsetsOfBothLooks) {
   EXPECT_EQ(qRgb(255, 255, 255), image.pixel(1, 1));
   EXPECT_EQ(qRgb(128, 128, 128), image.pixel(4, 1));
   EXPECT_EQ(qRgb(255, 255, 255), image.pixel(5, 1));
-  ResetSystemMetrics();
 }
 
 } // namespace

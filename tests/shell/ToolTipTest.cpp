@@ -2,6 +2,7 @@
 
 #include "platform/gdi/QtDC.h"
 #include "platform/win/SystemMetrics.h"
+#include "platform/win/Version.h"
 
 #include "FakeDesktop.h"
 
@@ -40,7 +41,10 @@ struct ToolTip : ::testing::Test {
     Desktop->Cursor = {110, 50};
     Tip->SetTool({100, 40, 126, 62});
   }
-  void TearDown() override { ResetSystemMetrics(); }
+  void TearDown() override {
+    ResetSystemMetrics();
+    SetVersion(Windows95Version);
+  }
   TFakeDesktop* Desktop = nullptr; // owned by the tip
   std::unique_ptr<TToolTip> Tip;
 };
@@ -127,12 +131,13 @@ TEST_F(ToolTip, NeverTakesTheMouseOrTheFocus) {
 
 TEST_F(ToolTip, ColoursOfBothLooks) {
   struct TLook {
-    unsigned Major;
+    uint32_t Version;
     QRgb Background;
     const char* Name;
-  } looks[] = {{4, qRgb(255, 255, 225), "tool-tip-new-shell"}, {3, qRgb(255, 255, 128), "tool-tip-old-shell"}};
+  } looks[] = {{Windows95Version, qRgb(255, 255, 225), "tool-tip-new-shell"},
+               {Windows31Version, qRgb(255, 255, 128), "tool-tip-old-shell"}};
   for (const TLook& look : looks) {
-    SetWindowsVersion(look.Major, 0);
+    SetVersion(look.Version);
     Tip->SetText(look.Name);
     Tip->EvTimer(TToolTip::TimerId);
     ASSERT_TRUE(Tip->IsShown());

@@ -3,6 +3,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/owl/GadgetWindow.h"
 #include "platform/owl/PaintHelpers.h"
+#include "platform/win/SysColors.h"
 #include "platform/win/SystemMetrics.h"
 
 #include <QString>

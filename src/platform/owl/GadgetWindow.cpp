@@ -4,7 +4,7 @@
 #include "platform/owl/Application.h"
 #include "platform/owl/FrameWindow.h"
 #include "platform/owl/PaintHelpers.h"
-#include "platform/win/SystemMetrics.h"
+#include "platform/win/SysColors.h"
 
 #include <QWidget>
 

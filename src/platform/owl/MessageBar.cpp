@@ -2,7 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/owl/PaintHelpers.h"
-#include "platform/win/SystemMetrics.h"
+#include "platform/win/SysColors.h"
 
 #include <QString>
 

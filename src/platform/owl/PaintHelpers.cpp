@@ -1,6 +1,9 @@
 #include "platform/owl/PaintHelpers.h"
 
-#include "platform/win/SystemMetrics.h"
+#include "platform/win/SysColors.h"
+#include "platform/win/Version.h"
+
+bool IsNewShellLook() { return (GetVersion() & 0xFF) >= 4; }
 
 TColor GetSysTColor(int index) {
   const COLORREF color = GetSysColor(index);

@@ -4,6 +4,10 @@
 
 #include "platform/gdi/DC.h"
 
+// Whether the Windows version the program reports is 4 or later: the new-shell look (etched edges, tip
+// colours). Read at each call, so a test that switches the version sees the other look at once.
+bool IsNewShellLook();
+
 // The system colour (COLOR_...) as a drawing colour.
 TColor GetSysTColor(int index);
 

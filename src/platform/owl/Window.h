@@ -11,6 +11,7 @@
 #include "platform/owl/EventHandler.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class QTimer;
-class QWidget;
 class TApplication;
 class TDC;
 class TWindowBridge;
@@ -66,6 +66,7 @@ public:
   void SetId(unsigned id) { m_id = id; }
   // The window's id for posted messages; valid from construction to destruction, never 0.
   HWND GetHandle() const { return m_handle; }
+  // The window with the id, null when it has gone. UI thread only (posting is what other threads do).
   static TWindow* FromHandle(HWND handle);
 
   // --- messages
@@ -139,6 +140,8 @@ public:
   void SetCaption(const std::string& title);
   const std::string& GetCaption() const { return m_title; }
   void MoveWindow(int x, int y, int width, int height);
+  // The font of the widget's text.
+  void SetWindowFont(const TFontDesc& font);
   TRect GetClientRect() const;
   // Window rectangle in screen coordinates.
   TRect GetWindowRect() const;

@@ -6,35 +6,6 @@
 
 namespace {
 
-// The colours of the Windows 95 standard scheme.
-constexpr std::array<COLORREF, COLOR_SYSCOLORCOUNT> DefaultColors = {
-    RGB(192, 192, 192), // scroll bar
-    RGB(0, 128, 128),   // desktop
-    RGB(0, 0, 128),     // active caption
-    RGB(128, 128, 128), // inactive caption
-    RGB(192, 192, 192), // menu
-    RGB(255, 255, 255), // window
-    RGB(0, 0, 0),       // window frame
-    RGB(0, 0, 0),       // menu text
-    RGB(0, 0, 0),       // window text
-    RGB(255, 255, 255), // caption text
-    RGB(192, 192, 192), // active border
-    RGB(192, 192, 192), // inactive border
-    RGB(128, 128, 128), // application workspace
-    RGB(0, 0, 128),     // highlight
-    RGB(255, 255, 255), // highlight text
-    RGB(192, 192, 192), // button face
-    RGB(128, 128, 128), // button shadow
-    RGB(128, 128, 128), // gray text
-    RGB(0, 0, 0),       // button text
-    RGB(192, 192, 192), // inactive caption text
-    RGB(255, 255, 255), // button highlight
-    RGB(0, 0, 0),       // 3-D dark shadow
-    RGB(223, 223, 223), // 3-D light
-    RGB(0, 0, 0),       // tool-tip text
-    RGB(255, 255, 225), // tool-tip background
-};
-
 // Metrics of a 1024 x 768 screen with small fonts.
 std::array<int, SM_SYSMETRICCOUNT> DefaultMetrics() {
   std::array<int, SM_SYSMETRICCOUNT> m{};
@@ -72,16 +43,9 @@ std::array<int, SM_SYSMETRICCOUNT> DefaultMetrics() {
   return m;
 }
 
-struct TSystemState {
-  std::array<COLORREF, COLOR_SYSCOLORCOUNT> colors = DefaultColors;
-  std::array<int, SM_SYSMETRICCOUNT> metrics = DefaultMetrics();
-  // As GetVersion packs it; bit 31 marks the Windows 95 family (not NT).
-  uint32_t version = Windows95Version;
-};
-
-TSystemState& State() {
-  static TSystemState state;
-  return state;
+std::array<int, SM_SYSMETRICCOUNT>& Metrics() {
+  static std::array<int, SM_SYSMETRICCOUNT> metrics = DefaultMetrics();
+  return metrics;
 }
 
 std::mutex& BeepMutex() {
@@ -96,36 +60,17 @@ TBeepSink& Sink() {
 
 } // namespace
 
-COLORREF GetSysColor(int index) {
-  return index >= 0 && index < COLOR_SYSCOLORCOUNT ? State().colors[static_cast<size_t>(index)] : 0;
-}
-
 int GetSystemMetrics(int index) {
-  return index >= 0 && index < SM_SYSMETRICCOUNT ? State().metrics[static_cast<size_t>(index)] : 0;
-}
-
-void SetSysColor(int index, COLORREF color) {
-  if (index >= 0 && index < COLOR_SYSCOLORCOUNT)
-    State().colors[static_cast<size_t>(index)] = color;
+  return index >= 0 && index < SM_SYSMETRICCOUNT ? Metrics()[static_cast<size_t>(index)] : 0;
 }
 
 void SetSystemMetric(int index, int value) {
   if (index >= 0 && index < SM_SYSMETRICCOUNT)
-    State().metrics[static_cast<size_t>(index)] = value;
+    Metrics()[static_cast<size_t>(index)] = value;
 }
-
-uint32_t GetVersion() { return State().version; }
-
-void SetWindowsVersion(unsigned major, unsigned minor) {
-  State().version = (State().version & 0xFFFF0000u) | (major & 0xFF) | ((minor & 0xFF) << 8);
-}
-
-void SetVersion(uint32_t version) { State().version = version; }
-
-bool IsNewShell() { return (GetVersion() & 0xFF) >= 4; }
 
 void ResetSystemMetrics() {
-  State() = TSystemState{};
+  Metrics() = DefaultMetrics();
   SetBeepSink({});
 }
 
@@ -150,3 +95,7 @@ TBeepSink SetBeepSink(TBeepSink sink) {
   Sink() = std::move(sink);
   return old;
 }
+
+TBeepCounter::TBeepCounter() : m_previous(SetBeepSink([this](unsigned) { ++m_count; })) {}
+
+TBeepCounter::~TBeepCounter() { SetBeepSink(std::move(m_previous)); }

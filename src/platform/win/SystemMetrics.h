@@ -1,52 +1,12 @@
-// System colours, system metrics, the Windows version the program believes it runs on, and the beep.
-//
-// The values are one fixed table with the defaults of a Windows 95 desktop, so drawing comes out the same
-// on every machine. The version decides the look: version 4 and later is the "new shell" (etched edges,
-// system-drawn small captions), version 3 the older one. Tests switch it with SetWindowsVersion and
-// change single colours or metrics with SetSysColor / SetSystemMetric; ResetSystemMetrics restores the
-// table. UI thread only, apart from MessageBeep.
+// System metrics (a fixed table with the defaults of a Windows 95 desktop, so drawing comes out the same on
+// every machine) and the system beep. System colours are in SysColors.h, the Windows version (the look) in
+// Version.h. Tests change single metrics with SetSystemMetric and put the table back with
+// ResetSystemMetrics. UI thread only, apart from MessageBeep.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-
-using COLORREF = uint32_t; // 0x00BBGGRR
-
-constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
-  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
-constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
-constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
-
-enum TSysColor : int {
-  COLOR_SCROLLBAR = 0,
-  COLOR_BACKGROUND = 1,
-  COLOR_ACTIVECAPTION = 2,
-  COLOR_INACTIVECAPTION = 3,
-  COLOR_MENU = 4,
-  COLOR_WINDOW = 5,
-  COLOR_WINDOWFRAME = 6,
-  COLOR_MENUTEXT = 7,
-  COLOR_WINDOWTEXT = 8,
-  COLOR_CAPTIONTEXT = 9,
-  COLOR_ACTIVEBORDER = 10,
-  COLOR_INACTIVEBORDER = 11,
-  COLOR_APPWORKSPACE = 12,
-  COLOR_HIGHLIGHT = 13,
-  COLOR_HIGHLIGHTTEXT = 14,
-  COLOR_BTNFACE = 15,
-  COLOR_BTNSHADOW = 16,
-  COLOR_GRAYTEXT = 17,
-  COLOR_BTNTEXT = 18,
-  COLOR_INACTIVECAPTIONTEXT = 19,
-  COLOR_BTNHIGHLIGHT = 20,
-  COLOR_3DDKSHADOW = 21,
-  COLOR_3DLIGHT = 22,
-  COLOR_INFOTEXT = 23,
-  COLOR_INFOBK = 24,
-  COLOR_SYSCOLORCOUNT = 25,
-};
 
 enum TSysMetric : int {
   SM_CXSCREEN = 0,
@@ -83,29 +43,28 @@ enum TSysMetric : int {
   SM_SYSMETRICCOUNT = 54,
 };
 
-COLORREF GetSysColor(int index); // 0 for an index outside the table
 int GetSystemMetrics(int index); // 0 for an index outside the table
-void SetSysColor(int index, COLORREF color);
 void SetSystemMetric(int index, int value);
-
-// The version word as GetVersion gives it: major version in the low byte, minor in the next, and bit 31
-// set for the Windows 95 family (not NT); Windows 95 (4.0) at first.
-inline constexpr uint32_t Windows95Version = 0x80000004u;
-inline constexpr uint32_t Windows31Version = 0x80000a03u;
-uint32_t GetVersion();
-// Sets the major and minor version and keeps the family bit.
-void SetWindowsVersion(unsigned major, unsigned minor);
-// Replaces the whole version word; objects that read it before keep their flags.
-void SetVersion(uint32_t version);
-// Version 4 or later.
-bool IsNewShell();
-
-// The table, the version and the beep sink as at start.
+// The table and the beep sink as at start.
 void ResetSystemMetrics();
 
 // The system beep of the given sound type (-1 the default beep). Calls the installed sink (a test's
-// counter), else rings the terminal bell of the display through the installed ringer. Safe from any thread.
+// counter, or the application's desktop beep), else rings the terminal bell. Safe from any thread.
 using TBeepSink = std::function<void(unsigned type)>;
 void MessageBeep(unsigned type);
 // Installs the sink every beep goes to and returns the one it replaces; an empty sink restores the default.
 TBeepSink SetBeepSink(TBeepSink sink);
+
+// For tests: counts the beeps while it lives (and rings nothing), then puts the previous sink back.
+class TBeepCounter {
+public:
+  TBeepCounter();
+  ~TBeepCounter();
+  TBeepCounter(const TBeepCounter&) = delete;
+  TBeepCounter& operator=(const TBeepCounter&) = delete;
+  int Count() const { return m_count; }
+
+private:
+  std::atomic<int> m_count{0};
+  TBeepSink m_previous;
+};
