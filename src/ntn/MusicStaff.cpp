@@ -93,6 +93,7 @@ bool TMusicStaff::PutItem(std::unique_ptr<TNotatedItem> item, int index) {
   if (!item || !CanInsertAt(index))
     return false;
   m_items.insert(m_items.begin() + index, std::move(item));
+  ItemsChanged();
   return true;
 }
 
@@ -103,6 +104,7 @@ bool TMusicStaff::InsertItem(std::unique_ptr<TNotatedItem> item, int index) {
     UngroupAt(index);
   TNotatedItem* inserted = item.get();
   m_items.insert(m_items.begin() + index, std::move(item));
+  ItemsChanged();
   TSongNote* note = AsSongNote(inserted);
   if (note && note->GetStemSetting() == StemAuto)
     SetGroupStems(0, index);
@@ -141,6 +143,7 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
     std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, false);
     const int written = TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), static_cast<int>(remaining), false);
     m_items.insert(m_items.begin() + index++, std::move(piece));
+    ItemsChanged();
     return written;
   };
   for (int64_t remaining = offset; remaining > 0;)
@@ -191,6 +194,7 @@ std::unique_ptr<TNotatedItem> TMusicStaff::DetachItem(int index) {
   m_items[static_cast<size_t>(index)]->OnRemove(*this, index);
   std::unique_ptr<TNotatedItem> item = std::move(m_items[static_cast<size_t>(index)]);
   m_items.erase(m_items.begin() + index);
+  ItemsChanged();
   ReauditRange(index, index);
   return item;
 }
@@ -199,6 +203,7 @@ bool TMusicStaff::DeleteItem(int index) {
   if (index <= 0 || index >= GetLastIndex())
     return false;
   m_items.erase(m_items.begin() + index);
+  ItemsChanged();
   return true;
 }
 
@@ -210,6 +215,7 @@ void TMusicStaff::DeleteRange(int first, int last) {
   if (last < first)
     return;
   m_items.erase(m_items.begin() + first, m_items.begin() + last + 1);
+  ItemsChanged();
 }
 
 void TMusicStaff::ReauditRange(int first, int last) {
@@ -545,17 +551,17 @@ TMusicStaff::TStemContextScope::TStemContextScope(TMusicStaff& staff) : m_staff(
     if (type == ItemBarLine || type == ItemChord || type == ItemRestChord)
       m_staff.m_stemContextCandidates.push_back(i);
   }
-  m_staff.m_stemContextItemCount = m_staff.GetItemCount();
+  m_staff.m_stemContextRevision = m_staff.m_itemsRevision;
 }
 
 TMusicStaff::TStemContextScope::~TStemContextScope() {
-  m_staff.m_stemContextItemCount = -1;
+  m_staff.m_stemContextRevision = -1;
   m_staff.m_stemContextCandidates.clear();
 }
 
 int TMusicStaff::PreviousStemContextCandidate(int index) const {
-  // A list made for another item count is stale: step over every item instead.
-  if (m_stemContextItemCount < 0 || m_stemContextItemCount != GetItemCount())
+  // A list made before an item was inserted, deleted or replaced is stale: step over every item instead.
+  if (m_stemContextRevision < 0 || m_stemContextRevision != m_itemsRevision)
     return index - 1;
   const auto& list = m_stemContextCandidates;
   const auto found = std::lower_bound(list.begin(), list.end(), index);
@@ -686,6 +692,7 @@ bool TMusicStaff::SetItems(std::vector<std::unique_ptr<TNotatedItem>> items) {
   if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
     return false;
   m_items = std::move(items);
+  ItemsChanged();
   return true;
 }
 
@@ -707,10 +714,12 @@ bool TMusicStaff::MergeIntoChord(std::unique_ptr<TMusicNote>& note, int index) {
     if (!joined) {
       // The old note goes back as it stood.
       slot = first ? std::move(first) : chord->RemoveNote(old);
+      ItemsChanged();
       oldBefore.Restore();
       return false;
     }
     slot = std::move(chord);
+    ItemsChanged();
     break;
   }
   case ItemRest: {
@@ -718,6 +727,7 @@ bool TMusicStaff::MergeIntoChord(std::unique_ptr<TMusicNote>& note, int index) {
     if (!restChord->AddNote(note))
       return false;
     slot = std::move(restChord);
+    ItemsChanged();
     break;
   }
   case ItemChord:
@@ -752,6 +762,7 @@ std::unique_ptr<TMusicNote> TMusicStaff::RemoveFromChord(int index, int position
     removed->OnRemove(*this, index);
     if (!restChord->IsSounding())
       slot = std::make_unique<TRestNote>(static_cast<const TRestNote&>(*restChord));
+    ItemsChanged();
     break;
   }
   case ItemChord: {
@@ -762,6 +773,7 @@ std::unique_ptr<TMusicNote> TMusicStaff::RemoveFromChord(int index, int position
     removed->OnRemove(*this, index);
     if (chord->GetNoteCount() == 1)
       slot = chord->RemoveNote(chord->GetNote(0));
+    ItemsChanged();
     break;
   }
   default:

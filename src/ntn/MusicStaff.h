@@ -264,7 +264,8 @@ public:
   // looks back from an index for the bar line or two-voice item that decides its stem; on a long staff
   // without bar lines that search crosses the whole staff for every note. While a scope is open, the search
   // steps only over the items that can end it (bar lines, chords, rest chords), listed when the scope
-  // opens. Items may change inside the scope, but none may be inserted, deleted or replaced.
+  // opens. Items may change inside the scope; once one is inserted, deleted or replaced, the list is stale and
+  // the search steps over every item again.
 public:
   class TStemContextScope {
   public:
@@ -281,6 +282,10 @@ private:
   // The index of the nearest item before the index that can end the stem context search; every earlier
   // index when no scope is open.
   int PreviousStemContextCandidate(int index) const;
+  // Counts every insertion, deletion and replacement of an item, so an open scope can tell that its list
+  // no longer describes the staff.
+  void ItemsChanged() { ++m_itemsRevision; }
   std::vector<int> m_stemContextCandidates;
-  int m_stemContextItemCount = -1; // the item count the list was made for; -1 when no scope is open
+  int64_t m_itemsRevision = 0;
+  int64_t m_stemContextRevision = -1; // the revision the list was made for; -1 when no scope is open
 };

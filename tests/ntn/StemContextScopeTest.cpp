@@ -88,3 +88,23 @@ TEST(StemContextScope, AListForAnotherItemCountIsNotUsed) {
   staff->PutItem(RestChord(StemDown, DurHalf), 1);
   EXPECT_EQ(staff->GetGroupStemDirection(3), -1) << "the inserted two-voice item decides";
 }
+
+// Replacing an item keeps the item count but can make a new two-voice item: the scope must see it.
+TEST(StemContextScope, AnItemReplacedInsideTheScopeIsSeen) {
+  // 0 bar, 1 quarter rest, 2 quarter, 3 quarter, 4 closing bar
+  auto staff = MakeStaff(std::make_unique<TRestNote>(DurQuarter), Note(-3), Note(-3));
+  int inside = 0;
+  {
+    TMusicStaff::TStemContextScope scope(*staff);
+    EXPECT_EQ(staff->GetGroupStemDirection(3), 0);
+    auto note = std::make_unique<TMusicNote>(2, DurHalf);
+    note->SetStemSetting(StemDown);
+    ASSERT_TRUE(staff->MergeIntoChord(note, 1)); // the rest becomes a rest chord with a half-note voice
+    ASSERT_EQ(staff->GetItem(1)->GetItemType(), ItemRestChord);
+    ASSERT_EQ(staff->GetItemCount(), 5);
+    inside = staff->GetGroupStemDirection(3);
+  }
+  const int outside = staff->GetGroupStemDirection(3);
+  EXPECT_NE(outside, 0) << "the rest chord decides the stem";
+  EXPECT_EQ(inside, outside);
+}
