@@ -7,7 +7,7 @@
 TClefData::TClefData(int kind) : m_kind(kind) {}
 
 TClefData::TClefData(TQMXStream& stream) {
-  const int kind = ReadSignedShort(stream);
+  const int kind = stream.ReadSignedShort();
   m_kind = kind >= ClefTreble && kind <= ClefTenor ? kind : ClefTreble;
   if (stream.GetMinorVersion() >= 4)
     m_octaveShift = stream.ReadShort() & 0xFF;

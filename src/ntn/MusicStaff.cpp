@@ -22,10 +22,6 @@ constexpr int kInitialRoom = 101;
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-TSongNote* AsSongNote(TNotatedItem* item) {
-  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
-}
-
 // The state of a note-like item in a group kind; 0 for anything else.
 int GroupStateOf(TNotatedItem* item, int kind) {
   TSongNote* note = AsSongNote(item);
@@ -63,12 +59,6 @@ int StemDirectionOf(const TSongNote* note) {
   default:
     return note->GetPosition() >= 0 ? 1 : -1;
   }
-}
-
-void SetStemOf(TSongNote* note, int direction) {
-  note->SetStemDirection(Sign(direction));
-  if (note->GetItemType() == ItemChord)
-    static_cast<TChordData*>(note)->UpdateChord();
 }
 
 } // namespace
@@ -113,18 +103,6 @@ bool TMusicStaff::InsertItem(std::unique_ptr<TNotatedItem> item, int index) {
   return true;
 }
 
-namespace {
-
-// How many written values the greedy choice takes to fill a length.
-int CountPieces(int64_t ticks) {
-  int pieces = 0;
-  for (; ticks > 0; ++pieces)
-    ticks -= ChooseWrittenDuration(ticks, false).ticks;
-  return pieces;
-}
-
-} // namespace
-
 bool TMusicStaff::SplitAtTime(int index, int start, int split) {
   TSongNote* note = AsSongNote(GetItem(index));
   if (!note || index >= GetLastIndex() || note->GetItemType() == ItemRestChord)
@@ -136,12 +114,13 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
   if (GetRoom() < CountPieces(offset) + CountPieces(duration - offset) - 1)
     return false;
   // A chord without members has nothing to continue.
-  if (!MakeTiedContinuation(note, false))
+  if (!MakeTiedContinuation(note, TContinuation::EveryNote))
     return false;
 
   auto putPiece = [&](int64_t remaining) {
-    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, false);
-    const int written = TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), static_cast<int>(remaining), false);
+    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, TContinuation::EveryNote);
+    const int written =
+        TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), static_cast<int>(remaining), TTriplets::NotAllowed);
     m_items.insert(m_items.begin() + index++, std::move(piece));
     ItemsChanged();
     return written;
@@ -149,11 +128,11 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
   for (int64_t remaining = offset; remaining > 0;)
     remaining -= putPiece(remaining);
   for (int64_t remaining = duration - offset; remaining > 0;) {
-    if (ChooseWrittenDuration(remaining, false).ticks >= remaining) {
+    if (ChooseWrittenDuration(remaining, TTriplets::NotAllowed).ticks >= remaining) {
       // A whole-bar rest that is split lasts its written value from now on, like its pieces.
       if (TRestNote* rest = note->GetRest())
         rest->ClearWholeBar();
-      TSongNote::DurationToCode(*note, static_cast<int>(remaining), false);
+      TSongNote::DurationToCode(*note, static_cast<int>(remaining), TTriplets::NotAllowed);
       break;
     }
     remaining -= putPiece(remaining);
@@ -583,7 +562,7 @@ bool TMusicStaff::SetGroupStems(int direction, int index) {
   else if (note->GetTripletState() != GroupNone)
     kind = GroupTriplet;
   if (kind < 0) {
-    SetStemOf(note, direction);
+    SetStemOf(*note, direction);
     return true;
   }
   const int first = FindGroupEdge(kind, index, -1);
@@ -591,14 +570,11 @@ bool TMusicStaff::SetGroupStems(int direction, int index) {
   if (direction == 0) {
     int bottom = 0, top = 0;
     GetPositionRange(first, last, bottom, top);
-    if (top == bottom)
-      direction = top < 0 ? -1 : 1;
-    else
-      direction = std::abs(top) > std::abs(bottom) ? -1 : 1;
+    direction = GroupStemDirection(bottom, top);
   }
   for (int i = first; i <= last; ++i)
     if (TSongNote* member = AsSongNote(GetItem(i)))
-      SetStemOf(member, direction);
+      SetStemOf(*member, direction);
   return true;
 }
 

@@ -60,6 +60,8 @@ public:
   // Unsigned; callers take them as signed where the field is signed. A short read sets the error flag and
   // the missing bytes count as zero.
   uint16_t ReadShort();
+  // A short taken as signed (-32768..32767).
+  int ReadSignedShort() { return static_cast<int16_t>(ReadShort()); }
   uint32_t ReadLong();
   // Reads up to a zero byte or a line feed, skipping carriage returns; keeps at most size - 1 characters
   // and a zero. Returns how many characters the line had, kept or not.

@@ -230,8 +230,8 @@ bool TSongNote::StartsSyllable() const { return false; }
 int TSongNote::GetHeadColumns() const { return 0; }
 int TSongNote::GetAccidentalColumns() const { return 0; }
 
-int TSongNote::DurationToCode(TSongNote& item, int ticks, bool allowTriplets) {
-  const TWrittenDuration written = ChooseWrittenDuration(ticks, allowTriplets);
+int TSongNote::DurationToCode(TSongNote& item, int ticks, TTriplets triplets) {
+  const TWrittenDuration written = ChooseWrittenDuration(ticks, triplets);
   auto apply = [&written](TSongNote& note) {
     note.SetDurationCode(written.code);
     note.SetTripletState(written.triplet ? GroupFirst : GroupNone);

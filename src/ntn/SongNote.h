@@ -32,6 +32,9 @@ enum TGroupKind : int { GroupBeam = 0, GroupTriplet = 1 };
 // Group states (beam and triplet): 0 none, 1 first, 2 middle, 3 last.
 enum TGroupState : int { GroupNone = 0, GroupFirst = 1, GroupMiddle = 2, GroupLast = 3 };
 
+// Whether a written duration may be a triplet member.
+enum class TTriplets { NotAllowed, Allowed };
+
 class TSongNote : public TNotatedItem {
 public:
   void Write(TQMXStream& stream) const override;
@@ -95,7 +98,7 @@ public:
   // Chooses a written duration (with a dot or as a triplet member when allowed) for a length in ticks, sets
   // it on the item (and on each member of a chord) and returns the chosen length, which may be less than
   // asked but never less than a sixty-fourth.
-  static int DurationToCode(TSongNote& item, int ticks, bool allowTriplets);
+  static int DurationToCode(TSongNote& item, int ticks, TTriplets triplets);
 
 protected:
   TSongNote(int durationCode, uint16_t attributes);
@@ -115,3 +118,8 @@ private:
   int m_tripletState = GroupNone;  // 0..3
   int m_slurDirection = 0;         // 0..1
 };
+
+// The item as a note-like item (note, rest, chord, rest chord); null for every other kind and for null.
+inline TSongNote* AsSongNote(TNotatedItem* item) {
+  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
+}

@@ -19,21 +19,15 @@
 
 namespace {
 
-TSongNote* AsSongNote(TNotatedItem* item) {
-  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
-}
-
 // The written values, largest first, that the greedy choice takes to fill a length (no triplets).
 std::vector<int> WrittenPieces(int64_t ticks) {
   std::vector<int> pieces;
   while (ticks > 0) {
-    pieces.push_back(ChooseWrittenDuration(ticks, false).ticks);
+    pieces.push_back(ChooseWrittenDuration(ticks, TTriplets::NotAllowed).ticks);
     ticks -= pieces.back();
   }
   return pieces;
 }
-
-int CountPieces(int64_t ticks) { return static_cast<int>(WrittenPieces(ticks).size()); }
 
 // A note that automatic beaming takes: it has a pitch and a flag, and is in no triplet and no beam yet.
 bool IsBeamable(TNotatedItem& item) {
@@ -62,8 +56,8 @@ int PutContinuations(TMusicStaff& staff, int index, int64_t ticks) {
   const TNotatedItem* item = staff.GetItem(index);
   int put = 0;
   for (int ticksOfPiece : WrittenPieces(ticks)) {
-    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(item, false);
-    TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, false);
+    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(item, TContinuation::EveryNote);
+    TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, TTriplets::NotAllowed);
     staff.PutItem(std::move(piece), index + put++);
   }
   return put;
@@ -121,7 +115,7 @@ public:
       return false;
     for (int piece : WrittenPieces(ticks)) {
       auto rest = std::make_unique<TRestNote>();
-      TSongNote::DurationToCode(*rest, piece, false);
+      TSongNote::DurationToCode(*rest, piece, TTriplets::NotAllowed);
       m_staff.PutItem(std::move(rest), m_staff.GetLastIndex());
     }
     return true;
@@ -272,7 +266,7 @@ bool TMusicStaff::SetDurationSplit(int index, int ticks) {
   // A whole-bar rest given a length lasts its written value from now on.
   if (TRestNote* rest = note->GetRest())
     rest->ClearWholeBar();
-  TSongNote::DurationToCode(*note, pieces.front(), false);
+  TSongNote::DurationToCode(*note, pieces.front(), TTriplets::NotAllowed);
   PutContinuations(*this, index, ticks - pieces.front());
   return true;
 }

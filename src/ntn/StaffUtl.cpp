@@ -2,11 +2,13 @@
 
 #include "ntn/Check.h"
 #include "ntn/ChordData.h"
+#include "ntn/RestChord.h"
 #include "ntn/RestNote.h"
 #include "ntn/TimeSignatureData.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -70,7 +72,8 @@ int BeatTicks(int count, int code, bool compound) {
   return ticks;
 }
 
-TWrittenDuration ChooseWrittenDuration(int64_t ticks, bool allowTriplets) {
+TWrittenDuration ChooseWrittenDuration(int64_t ticks, TTriplets triplets) {
+  const bool allowTriplets = triplets == TTriplets::Allowed;
   // Dotted whole, whole, then per shorter value: the triplet of the value before it, dotted, plain.
   auto fits = [ticks](const TWrittenDuration& candidate) { return candidate.ticks <= ticks; };
   const TWrittenDuration dottedWhole{DurWhole, true, false, TicksPerWhole * 3 / 2};
@@ -218,7 +221,8 @@ std::unique_ptr<TMusicNote> ContinueNote(const TMusicNote& note) {
 
 } // namespace
 
-std::unique_ptr<TNotatedItem> MakeTiedContinuation(const TNotatedItem* item, bool tiedOnly) {
+std::unique_ptr<TNotatedItem> MakeTiedContinuation(const TNotatedItem* item, TContinuation which) {
+  const bool tiedOnly = which == TContinuation::TiedOnly;
   if (!item)
     return nullptr;
   if (tiedOnly && !IsTied(item))
@@ -258,4 +262,29 @@ std::unique_ptr<TNotatedItem> MakeTiedContinuation(const TNotatedItem* item, boo
     QV_CHECK(!"Bad Notation", nullptr);
   }
   return nullptr;
+}
+
+int CountPieces(int64_t ticks) {
+  int pieces = 0;
+  for (; ticks > 0; ++pieces)
+    ticks -= ChooseWrittenDuration(ticks, TTriplets::NotAllowed).ticks;
+  return pieces;
+}
+
+int GroupStemDirection(int bottom, int top) {
+  if (top == bottom)
+    return top < 0 ? -1 : 1;
+  return std::abs(top) > std::abs(bottom) ? -1 : 1;
+}
+
+void RefreshSongItem(TSongNote& item) {
+  item.Refresh();
+  if (item.GetItemType() == ItemRestChord)
+    if (TMusicNote* part = static_cast<TRestChord&>(item).GetChordPart())
+      part->Refresh();
+}
+
+void SetStemOf(TSongNote& item, int direction) {
+  item.SetStemDirection((direction > 0) - (direction < 0));
+  RefreshSongItem(item);
 }

@@ -47,7 +47,10 @@ struct TWrittenDuration {
 // than a sixty-fourth: a length below 12 ticks is written as a sixty-fourth and the result says 12, so the
 // written length always matches what the item will last and a caller that subtracts it always ends.
 // TSongNote::DurationToCode writes the result into the item.
-TWrittenDuration ChooseWrittenDuration(int64_t ticks, bool allowTriplets);
+TWrittenDuration ChooseWrittenDuration(int64_t ticks, TTriplets triplets);
+
+// How many written values the greedy choice (no triplets) takes to fill a length; 0 for none.
+int CountPieces(int64_t ticks);
 
 // The staff position of the A below the first octave the pitch arithmetic uses: treble 29, bass 17, alto 23,
 // tenor 21; any other kind counts as treble.
@@ -83,4 +86,17 @@ int StaffPositionToPitch(int clefKind, int octaveShift, int position, int semito
 // chord gives that note for every member (with tiedOnly, every tied member), joined into a chord when there
 // are two or more, a single note for one, null for none. Null for null and, with tiedOnly, for an item that is
 // not tied. Any other kind is a programming error ("Bad Notation").
-std::unique_ptr<TNotatedItem> MakeTiedContinuation(const TNotatedItem* item, bool tiedOnly);
+enum class TContinuation { EveryNote, TiedOnly };
+std::unique_ptr<TNotatedItem> MakeTiedContinuation(const TNotatedItem* item, TContinuation which);
+
+// The stem direction of a beam or triplet group from the staff positions of its bottom and top notes: when
+// both are one position, down above the middle line and up on or below it; otherwise away from the note
+// farther from the middle line. 1 up, -1 down.
+int GroupStemDirection(int bottom, int top);
+
+// Lets a note-like item derive its shared fields again after its members changed: a chord's and a rest
+// chord's chord part's.
+void RefreshSongItem(TSongNote& item);
+
+// Sets the item's stem direction (the sign of direction; 0 automatic) and refreshes it.
+void SetStemOf(TSongNote& item, int direction);
