@@ -13,18 +13,12 @@
 
 namespace {
 
-class TTimedRestChord : public TRestChord {
-public:
-  using TRestChord::TRestChord;
-  int GetDuration() const override { return WrittenTicks(*this); }
-};
-
 // A rest chord whose other voice (when it has one) lasts partCode.
 std::unique_ptr<TRestChord> RestChord(int stemSetting, int partCode, bool withPart = true) {
-  auto chord = std::make_unique<TTimedRestChord>(DurQuarter);
+  auto chord = std::make_unique<TRestChord>(DurQuarter);
   chord->SetStemSetting(stemSetting);
   if (withPart)
-    chord->SetChordPart(std::make_unique<TTimedNote>(2, partCode));
+    chord->SetChordPart(std::make_unique<TMusicNote>(2, partCode));
   return chord;
 }
 
@@ -73,7 +67,7 @@ TEST(StemContextScope, ItemsChangedInsideTheScopeAreSeen) {
   auto staff = MakeStaff(RestChord(StemDown, DurHalf, false), Note(-3), Note(-3));
   TMusicStaff::TStemContextScope scope(*staff);
   EXPECT_EQ(staff->GetGroupStemDirection(3), 0);
-  static_cast<TRestChord*>(staff->GetItem(1))->SetChordPart(std::make_unique<TTimedNote>(2, DurHalf));
+  static_cast<TRestChord*>(staff->GetItem(1))->SetChordPart(std::make_unique<TMusicNote>(2, DurHalf));
   EXPECT_EQ(staff->GetGroupStemDirection(2), -1) << "the rest chord has become a two-voice item";
   EXPECT_EQ(staff->GetGroupStemDirection(3), -1);
   static_cast<TSongNote*>(staff->GetItem(1))->SetStemSetting(StemUp);
