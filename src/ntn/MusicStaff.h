@@ -210,6 +210,35 @@ public:
   // A bar of rests alone becomes one whole-bar rest; then the full audit.
   void PolishWholeRestBars();
 
+  // Chords: notes merged into the item at an index and taken out again.
+  // Merges the note into the note-like item at the index: a note becomes a chord of the two, a rest a rest
+  // chord holding the note, and a chord or rest chord takes it as a further member; then the note is
+  // notified at the index and the bars around it re-audited. Refused (false) when the item already holds a
+  // note at the note's position, is of another kind or cannot take the note; the staff is then as it was
+  // and the caller still holds the note.
+  bool MergeIntoChord(std::unique_ptr<class TMusicNote>& note, int index);
+  // Takes the note at the position out of the chord or rest chord at the index, notifies it and hands it
+  // over; a chord left with one note is replaced by that note, a rest chord left silent by a plain rest.
+  // Null when the item is of another kind or holds no note at the position.
+  std::unique_ptr<TMusicNote> RemoveFromChord(int index, int position);
+
+  // The stem context index (MusicStaff.cpp; opened by AutoBeam in StaffTools.cpp). GetGroupStemDirection
+  // looks back from an index for the bar line or two-voice item that decides its stem; on a long staff
+  // without bar lines that search crosses the whole staff for every note. While a scope is open, the search
+  // steps only over the items that can end it (bar lines, chords, rest chords), listed when the scope
+  // opens. Items may change inside the scope; once one is inserted, deleted or replaced, the list is stale and
+  // the search steps over every item again.
+  class TStemContextScope {
+  public:
+    explicit TStemContextScope(TMusicStaff& staff);
+    ~TStemContextScope();
+    TStemContextScope(const TStemContextScope&) = delete;
+    TStemContextScope& operator=(const TStemContextScope&) = delete;
+
+  private:
+    TMusicStaff& m_staff;
+  };
+
 private:
   // A walk in play order from item 0 in the walk mode (1 audit, 2 transposition), acting on each index at
   // its first visit with the walk's running state. Ends at the end of the staff, at the walk driver's step
@@ -218,7 +247,6 @@ private:
   using TToolAction = std::function<void(TNotatedItem& item, int index, TMusicRunningData& running)>;
   bool WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard = {});
 
-private:
   bool CanInsertAt(int index) const;
   // Whether the item at the index ends a tie at the staff position.
   bool EndsTieAt(int index, int position) const;
@@ -246,41 +274,8 @@ private:
   std::unique_ptr<TMusicRunningData> m_running;
   std::unique_ptr<TStaffLyrics> m_lyrics;
 
-  // --- Chords: notes merged into the item at an index and taken out again. (The note class is declared
-  // here by its use, so this block needs nothing else of the header.)
-public:
-  // Merges the note into the note-like item at the index: a note becomes a chord of the two, a rest a rest
-  // chord holding the note, and a chord or rest chord takes it as a further member; then the note is
-  // notified at the index and the bars around it re-audited. Refused (false) when the item already holds a
-  // note at the note's position, is of another kind or cannot take the note; the staff is then as it was
-  // and the caller still holds the note.
-  bool MergeIntoChord(std::unique_ptr<class TMusicNote>& note, int index);
-  // Takes the note at the position out of the chord or rest chord at the index, notifies it and hands it
-  // over; a chord left with one note is replaced by that note, a rest chord left silent by a plain rest.
-  // Null when the item is of another kind or holds no note at the position.
-  std::unique_ptr<TMusicNote> RemoveFromChord(int index, int position);
-
-  // --- Stem context index (MusicStaff.cpp; opened by AutoBeam in StaffTools.cpp). GetGroupStemDirection
-  // looks back from an index for the bar line or two-voice item that decides its stem; on a long staff
-  // without bar lines that search crosses the whole staff for every note. While a scope is open, the search
-  // steps only over the items that can end it (bar lines, chords, rest chords), listed when the scope
-  // opens. Items may change inside the scope; once one is inserted, deleted or replaced, the list is stale and
-  // the search steps over every item again.
-public:
-  class TStemContextScope {
-  public:
-    explicit TStemContextScope(TMusicStaff& staff);
-    ~TStemContextScope();
-    TStemContextScope(const TStemContextScope&) = delete;
-    TStemContextScope& operator=(const TStemContextScope&) = delete;
-
-  private:
-    TMusicStaff& m_staff;
-  };
-
-private:
-  // The index of the nearest item before the index that can end the stem context search; every earlier
-  // index when no scope is open.
+  // The stem context index. The index of the nearest item before the index that can end the stem context
+  // search; every earlier index when no scope is open.
   int PreviousStemContextCandidate(int index) const;
   // Counts every insertion, deletion and replacement of an item, so an open scope can tell that its list
   // no longer describes the staff.

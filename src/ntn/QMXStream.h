@@ -151,12 +151,11 @@ protected:
   uint32_t m_position = 0;
 };
 
-// A memory stream in a chain of fixed-size blocks from the heap. The chain only grows while writing and
-// is cut back to its first block by Truncate.
+// A memory stream in a row of fixed-size blocks from the heap. The row only grows while writing and is cut
+// back to its first block by Truncate. A block that cannot be had sets the error flag.
 class TQMXSegRamStream : public TQMXSizerStream {
 public:
   explicit TQMXSegRamStream(uint16_t blockSize);
-  ~TQMXSegRamStream() override;
 
   void PutByte(uint8_t byte) override;
   bool Seek(uint32_t position) override;
@@ -168,16 +167,12 @@ protected:
   bool TryGetByte(uint8_t& byte) override;
 
 private:
-  struct TBlock {
-    TBlock* next = nullptr;
-    std::unique_ptr<uint8_t[]> data;
-  };
-  TBlock* NewBlock();
-  void FreeBlocksAfter(TBlock* block);
+  // Appends a block; false when memory runs out.
+  bool AddBlock();
 
   uint16_t m_blockSize;
-  TBlock* m_first = nullptr;
-  TBlock* m_current = nullptr;
+  std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+  size_t m_current = 0; // the block the position is in
   uint16_t m_offset = 0;
 };
 
