@@ -23,7 +23,7 @@ constexpr int kInitialRoom = 101;
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 // The state of a note-like item in a group kind; 0 for anything else.
-int GroupStateOf(TNotatedItem* item, int kind) {
+int GroupStateOf(TNotatedItem* item, TGroupKind kind) {
   TSongNote* note = AsSongNote(item);
   return note ? note->GetGroupState(kind) : GroupNone;
 }
@@ -370,7 +370,7 @@ int TMusicStaff::TimeAtIndex(int index, int fromIndex, int fromTick) const {
 
 void TMusicStaff::RunTo(int index, TMusicRunningData& running) const { WalkTo(index, running, nullptr); }
 
-int TMusicStaff::FindGroupEdge(int kind, int index, int direction) const {
+int TMusicStaff::FindGroupEdge(TGroupKind kind, int index, int direction) const {
   const int lastIndex = GetLastIndex();
   direction = Sign(direction);
   int i = std::clamp(index, 0, lastIndex);
@@ -392,7 +392,7 @@ int TMusicStaff::FindGroupLimit(int index, int direction) const {
   return direction < 0 ? std::min(beam, triplet) : std::max(beam, triplet);
 }
 
-void TMusicStaff::Ungroup(int kind, int index) {
+void TMusicStaff::Ungroup(TGroupKind kind, int index) {
   if (GroupStateOf(GetItem(index), kind) == GroupNone)
     return;
   const int first = FindGroupEdge(kind, index, -1);
@@ -411,7 +411,7 @@ void TMusicStaff::UngroupAt(int index) {
   Ungroup(GroupTriplet, index);
 }
 
-void TMusicStaff::RegroupKind(int kind, int first, int last) {
+void TMusicStaff::RegroupKind(TGroupKind kind, int first, int last) {
   const int count = GetItemCount();
   int openFirst = -1;
   int latestMiddle = -1;
@@ -491,7 +491,7 @@ int TMusicStaff::GetGroupStemDirection(int index) const {
   TSongNote* note = AsSongNote(GetItem(index));
   if (!note)
     return 0;
-  for (int kind : {GroupBeam, GroupTriplet}) {
+  for (TGroupKind kind : {GroupBeam, GroupTriplet}) {
     if (note->GetGroupState(kind) == GroupNone)
       continue;
     const int first = FindGroupEdge(kind, index, -1);
@@ -556,12 +556,12 @@ bool TMusicStaff::SetGroupStems(int direction, int index) {
     direction = found;
   else if (found != 0 && Sign(found) != Sign(direction))
     return false;
-  int kind = -1;
+  TGroupKind kind = GroupBeam;
   if (note->GetBeamState() != GroupNone)
     kind = GroupBeam;
   else if (note->GetTripletState() != GroupNone)
     kind = GroupTriplet;
-  if (kind < 0) {
+  else {
     SetStemOf(*note, direction);
     return true;
   }

@@ -15,6 +15,7 @@ class TMusicRunningData;
 class TStaffLyrics;
 class TQMXStream;
 class TMidiFileBuf;
+enum class TGroupKind : int;
 
 // How a staff joins the staff above or below it in a system; also decides its opening bar line.
 enum class TStaffStyle : int {
@@ -87,13 +88,13 @@ public:
   void RunTo(int index, TMusicRunningData& running) const;
 
   // Beam (kind 0) and triplet (kind 1) groups.
-  int FindGroupEdge(int kind, int index, int direction) const;
+  int FindGroupEdge(TGroupKind kind, int index, int direction) const;
   int FindGroupLimit(int index, int direction) const;
-  void Ungroup(int kind, int index);
+  void Ungroup(TGroupKind kind, int index);
   void UngroupAt(int index);
   // Repairs the group markers of one kind around first..last: groups that lost their first or last
   // member are closed again, stray middles open a group, stray lasts are cleared.
-  void RegroupKind(int kind, int first, int last);
+  void RegroupKind(TGroupKind kind, int first, int last);
   void Regroup(int first, int last);
   // The largest lowest and the smallest highest staff position over first..last.
   void GetPositionRange(int first, int last, int& bottom, int& top) const;

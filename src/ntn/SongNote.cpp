@@ -86,7 +86,7 @@ void TSongNote::Write(TQMXStream& stream) const {
   stream.WriteShort(fileWord);
 }
 
-int TSongNote::GetGroupState(int groupKind) const {
+int TSongNote::GetGroupState(TGroupKind groupKind) const {
   switch (groupKind) {
   case GroupBeam:
     return m_beamState;
@@ -133,7 +133,7 @@ void TSongNote::ClearAttribute(int bit) {
     m_attributes &= static_cast<uint16_t>(~AttrMask(bit));
 }
 
-void TSongNote::SetGroupState(int groupKind, int state) {
+void TSongNote::SetGroupState(TGroupKind groupKind, int state) {
   if (groupKind == GroupBeam)
     SetBeamState(state);
   else if (groupKind == GroupTriplet)

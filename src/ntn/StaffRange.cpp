@@ -159,7 +159,7 @@ void TStaffRange::Regroup() {
     m_staff->Regroup(m_first, m_last);
 }
 
-void TStaffRange::RegroupKind(int kind) {
+void TStaffRange::RegroupKind(TGroupKind kind) {
   if (m_staff)
     m_staff->RegroupKind(kind, m_first, m_last);
 }
@@ -178,7 +178,7 @@ void TStaffRange::Delete() {
   Clear();
 }
 
-bool TStaffRange::CutsGroup(int kind) const {
+bool TStaffRange::CutsGroup(TGroupKind kind) const {
   if (!IsValid())
     return false;
   const TSongNote* first = AsSongNote(m_staff->GetItem(m_first));
@@ -188,7 +188,7 @@ bool TStaffRange::CutsGroup(int kind) const {
   return firstState == GroupMiddle || firstState == GroupLast || lastState == GroupFirst || lastState == GroupMiddle;
 }
 
-bool TStaffRange::CanGroup(int kind, bool& grouped) const {
+bool TStaffRange::CanGroup(TGroupKind kind, bool& grouped) const {
   grouped = false;
   if (!IsValid() || (kind != GroupBeam && kind != GroupTriplet) || GetCount() > kMaxGroupItems)
     return false;
@@ -227,7 +227,7 @@ bool TStaffRange::CanGroup(int kind, bool& grouped) const {
   return true;
 }
 
-bool TStaffRange::Group(int kind) {
+bool TStaffRange::Group(TGroupKind kind) {
   bool grouped = false;
   if (!CanGroup(kind, grouped))
     return false;

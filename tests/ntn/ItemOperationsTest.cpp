@@ -92,7 +92,7 @@ TEST(ItemOperations, StemsAndGroups) {
   TMusicNote note;
   note.SetGroupState(GroupBeam, GroupFirst);
   note.SetGroupState(GroupTriplet, GroupLast);
-  note.SetGroupState(2, GroupMiddle); // no such group kind
+  note.SetGroupState(static_cast<TGroupKind>(2), GroupMiddle); // no such group kind
   EXPECT_EQ(note.GetBeamState(), GroupFirst);
   EXPECT_EQ(note.GetTripletState(), GroupLast);
   EXPECT_EQ(note.GetGroupState(GroupTriplet), GroupLast);

@@ -29,7 +29,7 @@ void ExpectInvariants(const TMusicStaff& staff) {
     EXPECT_NE(staff.GetItem(i), nullptr);
 }
 
-std::vector<int> States(const TMusicStaff& staff, int kind) {
+std::vector<int> States(const TMusicStaff& staff, TGroupKind kind) {
   std::vector<int> states;
   for (int i = 0; i < staff.GetItemCount(); ++i) {
     TSongNote* note = NoteAt(staff, i);

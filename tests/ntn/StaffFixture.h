@@ -22,7 +22,7 @@ inline std::unique_ptr<TNotatedItem> Rest(int code = DurQuarter) { return std::m
 inline std::unique_ptr<TNotatedItem> Bar(int style = BarSingle) { return std::make_unique<TBarLineData>(style); }
 
 // A note with its beam (kind 0) or triplet (kind 1) group state set.
-inline std::unique_ptr<TNotatedItem> Grouped(int kind, int state, int position = 0, int code = DurEighth) {
+inline std::unique_ptr<TNotatedItem> Grouped(TGroupKind kind, int state, int position = 0, int code = DurEighth) {
   auto note = std::make_unique<TMusicNote>(position, code);
   note->SetGroupState(kind, state);
   return note;
