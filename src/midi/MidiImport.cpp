@@ -401,7 +401,7 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff* conductor, bool 
   }
 
   stage("Adding Clef");
-  const int clef = staff.SuggestClef();
+  const TClefKind clef = staff.SuggestClef();
   if (!staff.IsFull() && staff.PutItem(std::make_unique<TClefData>(clef), 1) && clef == ClefBass)
     TStaffRange(&staff, 1, staff.GetLastIndex()).MoveNotes(kBassClefShift);
 

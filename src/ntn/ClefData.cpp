@@ -4,7 +4,7 @@
 #include "ntn/MusicStaff.h"
 #include "ntn/QMXStream.h"
 
-TClefData::TClefData(int kind) : m_kind(kind) {}
+TClefData::TClefData(TClefKind kind) : m_kind(kind) {}
 
 TClefData::TClefData(TQMXStream& stream) {
   const int kind = stream.ReadSignedShort();

@@ -210,7 +210,11 @@ void TMusicStaff::ReauditRange(int first, int last) {
     m_items[static_cast<size_t>(i)]->Audit(*this, i);
 }
 
-int TMusicStaff::FindType(int index, int type, int direction) const {
+int TMusicStaff::FindBar(int index, int direction) const { return FindType(index, ItemBarLine, direction); }
+
+int TMusicStaff::FindClef(int index, int direction) const { return FindType(index, ItemClef, direction); }
+
+int TMusicStaff::FindType(int index, TItemType type, int direction) const {
   const int lastIndex = GetLastIndex();
   direction = Sign(direction);
   if (direction == 0)
@@ -609,7 +613,7 @@ bool TMusicStaff::HasNotes() const {
   return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->HasPitch(); });
 }
 
-int TMusicStaff::CountItemsOfType(int type) const {
+int TMusicStaff::CountItemsOfType(TItemType type) const {
   return static_cast<int>(
       std::count_if(m_items.begin(), m_items.end(), [type](const auto& item) { return item->GetItemType() == type; }));
 }

@@ -16,6 +16,8 @@ class TStaffLyrics;
 class TQMXStream;
 class TMidiFileBuf;
 enum class TGroupKind : int;
+enum TItemType : int;
+enum TClefKind : int;
 
 // How a staff joins the staff above or below it in a system; also decides its opening bar line.
 enum class TStaffStyle : int {
@@ -73,9 +75,9 @@ public:
   void ReauditRange(int first, int last);
 
   // Searches; all return item indices.
-  int FindType(int index, int type, int direction) const;
-  int FindBar(int index, int direction) const { return FindType(index, 2, direction); }
-  int FindClef(int index, int direction) const { return FindType(index, 0, direction); }
+  int FindType(int index, TItemType type, int direction) const;
+  int FindBar(int index, int direction) const;
+  int FindClef(int index, int direction) const;
   int ClampIndex(int index, int direction) const;
   int FindNextNote(int index, int direction) const;
   int FindPrevTieStop(int index, int position) const;
@@ -106,7 +108,7 @@ public:
   void WithdrawContext(int index);
 
   bool HasNotes() const;
-  int CountItemsOfType(int type) const;
+  int CountItemsOfType(TItemType type) const;
 
   // Settings.
   const std::string& GetName() const { return m_name; }
@@ -193,7 +195,7 @@ public:
 
   // Passes that clean a staff made by the MIDI file import.
   // 1 (bass) when the notes lie mostly below the treble staff, else 0 (treble).
-  int SuggestClef() const;
+  TClefKind SuggestClef() const;
   // Of a run of adjacent items of one of the kinds key signature to dynamic (and of pedal-down and
   // pedal-up marks), only the last stays.
   void RemoveRedundantItems();

@@ -271,7 +271,7 @@ bool TMusicStaff::SetDurationSplit(int index, int ticks) {
   return true;
 }
 
-int TMusicStaff::SuggestClef() const {
+TClefKind TMusicStaff::SuggestClef() const {
   int64_t sum = 0;
   for (int i = 0; i < GetItemCount(); ++i) {
     TNotatedItem* item = GetItem(i);

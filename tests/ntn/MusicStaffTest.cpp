@@ -247,7 +247,9 @@ TEST(MusicStaff, TypeSearchesStopInsideTheStaff) {
   auto staff =
       MakeStaff(std::make_unique<TClefData>(ClefBass), Note(0), Bar(), Rest(), std::make_unique<TClefData>(), Note(2));
   const struct {
-    int index, type, direction, expected;
+    int index;
+    TItemType type;
+    int direction, expected;
   } cases[] = {
       {2, ItemClef, 1, 5},    {2, ItemClef, -1, 1},   {1, ItemClef, -1, 0},    {5, ItemClef, 1, 7},
       {0, ItemBarLine, 1, 3}, {3, ItemBarLine, 1, 7}, {3, ItemBarLine, -1, 0}, {7, ItemBarLine, 1, 7},
