@@ -19,7 +19,9 @@ inline std::unique_ptr<TNotatedItem> Note(int position, int code = DurQuarter, u
 
 inline std::unique_ptr<TNotatedItem> Rest(int code = DurQuarter) { return std::make_unique<TRestNote>(code); }
 
-inline std::unique_ptr<TNotatedItem> Bar(int style = BarSingle) { return std::make_unique<TBarLineData>(style); }
+inline std::unique_ptr<TNotatedItem> Bar(TBarLineStyle style = BarSingle) {
+  return std::make_unique<TBarLineData>(style);
+}
 
 // A note with its beam (kind 0) or triplet (kind 1) group state set.
 inline std::unique_ptr<TNotatedItem> Grouped(TGroupKind kind, int state, int position = 0, int code = DurEighth) {
