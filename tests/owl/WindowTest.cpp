@@ -144,9 +144,9 @@ TEST(RealTimeWindowTimers, EachIdFiresUntilItIsKilled) {
   EXPECT_TRUE(receiver.KillTimer(1));
   EXPECT_FALSE(receiver.KillTimer(1));
   receiver.Timers.clear();
-  RunEventLoopFor(60);
+  // Timer 2 goes on; by its second firing timer 1, every 10 ms before, would have fired too.
+  ASSERT_TRUE(RunEventLoopUntil([&] { return std::count(receiver.Timers.begin(), receiver.Timers.end(), 2u) >= 2; }));
   EXPECT_EQ(0, std::count(receiver.Timers.begin(), receiver.Timers.end(), 1u));
-  EXPECT_GE(std::count(receiver.Timers.begin(), receiver.Timers.end(), 2u), 1);
 }
 
 TEST(Windows, ChildrenAreCreatedWithTheParentAndFoundFromTheirWidgets) {
