@@ -5,7 +5,10 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -16,12 +19,36 @@ TDdeCommandTarget* g_target = nullptr;
 
 void DebugOutput(const char* text) { std::fputs(text, stderr); }
 
-// Work that may open a modal box runs after the execute's reply has gone out, so the sender never waits on
-// the user; it is dropped when the server stops first.
-void AfterReply(void (TDdeCommandTarget::*action)()) {
-  QTimer::singleShot(0, [action] {
-    if (g_target != nullptr)
-      (g_target->*action)();
+// What the commands ask of the frame runs after the execute's reply has gone out, so that the sender never
+// waits on the user (a box the frame shows while opening a file), in the order the commands came, one at a
+// time even when a box inside one of them lets more commands arrive. Stopping the server drops what is left.
+std::deque<std::function<void()>> g_work;
+bool g_working = false;
+bool g_refusalQueued = false; // one "refused while playing" notice stands for every refusal until it is shown
+
+void RunWork() {
+  if (g_working)
+    return;
+  g_working = true;
+  while (!g_work.empty() && g_target != nullptr) {
+    const std::function<void()> work = std::move(g_work.front());
+    g_work.pop_front();
+    work();
+  }
+  g_working = false;
+}
+
+void AfterReply(std::function<void()> work) {
+  g_work.push_back(std::move(work));
+  QTimer::singleShot(0, RunWork);
+}
+
+void RefuseWhilePlaying() {
+  if (std::exchange(g_refusalQueued, true))
+    return;
+  AfterReply([] {
+    g_target->RefuseWhilePlaying();
+    g_refusalQueued = false;
   });
 }
 
@@ -35,16 +62,21 @@ HDDEDATA Execute(HDDEDATA data) {
   }
   if (g_target->IsScorePlaying()) {
     DebugOutput("Execute Command refused while a score is playing\n");
-    AfterReply(&TDdeCommandTarget::RefuseWhilePlaying);
+    RefuseWhilePlaying();
     return DDE_FNOTPROCESSED;
   }
   bool test = false;
   for (const TDdeCommand& command : *commands) {
-    g_target->OpenFile(command.path);
+    AfterReply([path = command.path] {
+      if (g_target->IsScorePlaying()) // playing began after the reply
+        RefuseWhilePlaying();
+      else
+        g_target->OpenFile(path);
+    });
     test = test || command.index == kDdeCommandTest;
   }
   if (test)
-    AfterReply(&TDdeCommandTarget::RunExitProcedure);
+    AfterReply([] { g_target->RunExitProcedure(); });
   return DDE_FACK;
 }
 
@@ -77,6 +109,8 @@ int ExitDdeServer() {
   const bool topicFreed = DdeFreeStringHandle(g_instance, g_topic);
   g_service = g_topic = 0;
   g_target = nullptr; // from here no command reaches the frame, even when DDEML stays initialised
+  g_work.clear();
+  g_refusalQueued = false;
   if (!serviceFreed || !topicFreed) {
     DebugOutput("Unable to free Dde item string handle\n");
     return 0;

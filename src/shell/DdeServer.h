@@ -1,8 +1,9 @@
 // The editor's DDE server: service "QVR95", topic "System". The shell's file association and a second
-// start of the program send it "[Open(path)]" (DdeCommand.h); it carries the commands out through the
-// frame and answers every execute: acknowledged when it did it, refused otherwise (a bad command, or a file
-// to open while a score plays, which is refused as a dropped file is). Its failures go to the standard
-// error output only; the user never sees them.
+// start of the program send it "[Open(path)]" (DdeCommand.h). It answers every execute at once:
+// acknowledged when it takes the commands, refused otherwise (a bad command, or a file to open while a score
+// plays, which is refused as a dropped file is). The frame then carries the commands out from the event
+// loop, in order and one at a time, so that a box it shows never keeps the sender waiting. The server's
+// failures go to the standard error output only; the user never sees them.
 #pragma once
 
 #include "platform/dde/Ddeml.h"
