@@ -111,23 +111,34 @@ public:
   std::atomic<int> disconnects{0};
 };
 
+// Sends each text as an execute on one conversation from a client thread, then disconnects; nothing when
+// no conversation could be made.
+std::vector<TClient::TOutcome> ExecuteAll(const std::vector<std::string>& texts, const char* service = "QVTEST",
+                                          const char* topic = "System") {
+  std::vector<TClient::TOutcome> outcomes;
+  EXPECT_TRUE(RunClient([&] {
+    TClient client;
+    const HCONV conversation = client.Connect(service, topic);
+    if (conversation == 0)
+      return;
+    for (const std::string& text : texts)
+      outcomes.push_back(client.Execute(conversation, text));
+    EXPECT_TRUE(DdeDisconnect(conversation));
+  }));
+  return outcomes;
+}
+
 class DdemlTest : public TDdeRuntimeDir {};
 
 TEST_F(DdemlTest, ExecutesReachTheServerAndAreAcknowledged) {
   TRecordingServer server;
   ASSERT_TRUE(server.registered);
-  TClient::TOutcome first{}, second{};
-  ASSERT_TRUE(RunClient([&] {
-    TClient client;
-    const HCONV conversation = client.Connect("qvtest", "SYSTEM"); // names ignore letter case
-    ASSERT_NE(conversation, 0u);
-    first = client.Execute(conversation, std::string("[Open(a)]\0", 10));
-    second = client.Execute(conversation, "second");
-    EXPECT_TRUE(DdeDisconnect(conversation));
-  }));
-  EXPECT_TRUE(first.done);
-  EXPECT_EQ(first.flags, DDE_FACK);
-  EXPECT_TRUE(second.done);
+  // Names ignore letter case.
+  const auto outcomes = ExecuteAll({std::string("[Open(a)]\0", 10), "second"}, "qvtest", "SYSTEM");
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_TRUE(outcomes[0].done);
+  EXPECT_EQ(outcomes[0].flags, DDE_FACK);
+  EXPECT_TRUE(outcomes[1].done);
   EXPECT_EQ(server.executes, (std::vector<std::string>{std::string("[Open(a)]\0", 10), "second"}));
   EXPECT_TRUE(ProcessEventsUntil([&] { return server.disconnects == 1; }));
 }
@@ -156,17 +167,11 @@ TEST_F(DdemlTest, RefusalsComeBackAsRefusals) {
 TEST_F(DdemlTest, TooLongAMessageIsRefusedWithAReplyAndTheConversationGoesOn) {
   TRecordingServer server;
   ASSERT_TRUE(server.registered);
-  TClient::TOutcome tooLong{}, after{};
-  ASSERT_TRUE(RunClient([&] {
-    TClient client;
-    const HCONV conversation = client.Connect("QVTEST", "System");
-    ASSERT_NE(conversation, 0u);
-    tooLong = client.Execute(conversation, std::string(DDE_MAX_MESSAGE + 1, 'x'));
-    after = client.Execute(conversation, "after");
-  }));
-  EXPECT_FALSE(tooLong.done);
-  EXPECT_EQ(tooLong.error, DMLERR_NOTPROCESSED); // answered, not timed out
-  EXPECT_TRUE(after.done);
+  const auto outcomes = ExecuteAll({std::string(DDE_MAX_MESSAGE + 1, 'x'), "after"});
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_FALSE(outcomes[0].done);
+  EXPECT_EQ(outcomes[0].error, DMLERR_NOTPROCESSED); // answered, not timed out
+  EXPECT_TRUE(outcomes[1].done);
   EXPECT_EQ(server.executes, std::vector<std::string>{"after"});
 }
 
