@@ -77,6 +77,7 @@ struct TSystemState {
   std::array<int, SM_SYSMETRICCOUNT> metrics = DefaultMetrics();
   unsigned major = 4;
   unsigned minor = 0;
+  uint32_t platformBits = 0; // the high word of the version word (bit 31: the Windows 95 family)
 };
 
 TSystemState& State() {
@@ -114,7 +115,15 @@ void SetSystemMetric(int index, int value) {
     State().metrics[static_cast<size_t>(index)] = value;
 }
 
-uint32_t GetVersion() { return (State().major & 0xFF) | ((State().minor & 0xFF) << 8); }
+uint32_t GetVersion() {
+  return (State().major & 0xFF) | ((State().minor & 0xFF) << 8) | (State().platformBits & 0xFFFF0000u);
+}
+
+void SetVersion(uint32_t version) {
+  State().major = version & 0xFF;
+  State().minor = (version >> 8) & 0xFF;
+  State().platformBits = version & 0xFFFF0000u;
+}
 
 void SetWindowsVersion(unsigned major, unsigned minor) {
   State().major = major;

@@ -91,6 +91,9 @@ void SetSystemMetric(int index, int value);
 // The version word as GetVersion gives it: major version in the low byte, minor in the next (4.0 at first).
 uint32_t GetVersion();
 void SetWindowsVersion(unsigned major, unsigned minor);
+// Replaces the whole version word, the platform bits of its high word included (bit 31 set: the Windows 95
+// family rather than NT).
+void SetVersion(uint32_t version);
 // Version 4 or later.
 bool IsNewShell();
 
