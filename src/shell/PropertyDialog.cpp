@@ -190,7 +190,10 @@ void TPropertyDialog::EvSize(const TSize& size) {
   const int buttonRow = ButtonRowHeight();
   TRect rect{Margin, Margin, size.cx - Margin, size.cy - Margin - buttonRow};
   AdjustTabRect(rect);
-  Tab->MoveWindow(rect.left, rect.top, std::max(rect.right - rect.left, 1), std::max(rect.bottom - rect.top, 1));
+  const TSize strip{std::max(rect.right - rect.left, 1), std::max(rect.bottom - rect.top, 1)};
+  Tab->MoveWindow(rect.left, rect.top, strip.cx, strip.cy);
+  // Qt holds a hidden window's size change back until it is shown; the strip lays out now.
+  Tab->EvSize(strip);
   // The buttons in a row along the bottom, the last one at the right.
   int x = size.cx - Margin;
   const std::vector<TButton*> buttons = ButtonsOf(*this);

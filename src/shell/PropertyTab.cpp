@@ -90,7 +90,6 @@ TPropertyTab::~TPropertyTab() = default;
 
 QWidget* TPropertyTab::CreateControl(QWidget* parentWidget) {
   auto* widget = new QWidget(parentWidget);
-  widget->setAttribute(Qt::WA_OpaquePaintEvent);
   widget->resize(1, 1);
   return widget;
 }
