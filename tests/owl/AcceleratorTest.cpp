@@ -1,5 +1,6 @@
 #include "TestWindows.h"
 
+#include "common/KeyStrokes.h"
 #include "platform/owl/Accelerators.h"
 
 #include <QDialog>
@@ -8,27 +9,6 @@
 namespace {
 
 using TLog = std::vector<std::string>;
-
-TKeyInput Typed(unsigned ch, bool shift = false, bool alt = false) {
-  TKeyInput k;
-  k.Character = ch;
-  k.Shift = shift;
-  k.Alt = alt;
-  if (ch >= 'a' && ch <= 'z')
-    k.VirtualKey = ch - 'a' + 'A';
-  else if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
-    k.VirtualKey = ch;
-  return k;
-}
-
-TKeyInput Virtual(unsigned vk, bool shift = false, bool control = false, bool alt = false) {
-  TKeyInput k;
-  k.VirtualKey = vk;
-  k.Shift = shift;
-  k.Control = control;
-  k.Alt = alt;
-  return k;
-}
 
 const TAccelTable Table = {
     {TAccelKind::Control, 'N', FCONTROL, 1},
@@ -53,36 +33,36 @@ TEST(Accelerators, TranslatesEachKindOfEntry) {
     TKeyInput Key;
     unsigned Command; // 0: none
   };
-  TKeyInput ctrlN = Virtual('N', false, true);
+  TKeyInput ctrlN = VirtualKeyStroke('N', false, true);
   ctrlN.Character = 14;
   TKeyInput ctrlShiftN = ctrlN;
   ctrlShiftN.Shift = true;
   const TCase cases[] = {
       {"Ctrl+N", ctrlN, 1},
       {"Ctrl+Shift+N types the same control character", ctrlShiftN, 1},
-      {"N alone", Typed('n'), 0},
-      {"Shift+Delete", Virtual(VK_DELETE, true), 32},
-      {"Ctrl+Delete", Virtual(VK_DELETE, false, true), 35},
-      {"Delete alone", Virtual(VK_DELETE), 0},
-      {"Alt+Backspace", Virtual(VK_BACK, false, false, true), 40},
-      {"Shift+Alt+Backspace", Virtual(VK_BACK, true, false, true), 41},
-      {"typed +", Typed('+', true), 109},
-      {"Alt with typed +", Typed('+', true, true), 48},
-      {"typed 7", Typed('7'), 96},
+      {"N alone", TypedKey('n'), 0},
+      {"Shift+Delete", VirtualKeyStroke(VK_DELETE, true), 32},
+      {"Ctrl+Delete", VirtualKeyStroke(VK_DELETE, false, true), 35},
+      {"Delete alone", VirtualKeyStroke(VK_DELETE), 0},
+      {"Alt+Backspace", VirtualKeyStroke(VK_BACK, false, false, true), 40},
+      {"Shift+Alt+Backspace", VirtualKeyStroke(VK_BACK, true, false, true), 41},
+      {"typed +", TypedKey('+', true), 109},
+      {"Alt with typed +", TypedKey('+', true, true), 48},
+      {"typed 7", TypedKey('7'), 96},
       {"Ctrl+7 types no character entry",
        [] {
-         auto k = Typed('7');
+         auto k = TypedKey('7');
          k.Control = true;
          return k;
        }(),
        0},
-      {"B", Typed('B', true), 144},
-      {"b", Typed('b'), 1440},
-      {"Enter", Virtual(VK_RETURN), 128},
-      {"Ctrl+Enter", Virtual(VK_RETURN, false, true), 130},
-      {"Shift+Up", Virtual(VK_UP, true), 111},
-      {"Up", Virtual(VK_UP), 0},
-      {"Ctrl+F9", Virtual(VK_F1 + 8, false, true), 68},
+      {"B", TypedKey('B', true), 144},
+      {"b", TypedKey('b'), 1440},
+      {"Enter", VirtualKeyStroke(VK_RETURN), 128},
+      {"Ctrl+Enter", VirtualKeyStroke(VK_RETURN, false, true), 130},
+      {"Shift+Up", VirtualKeyStroke(VK_UP, true), 111},
+      {"Up", VirtualKeyStroke(VK_UP), 0},
+      {"Ctrl+F9", VirtualKeyStroke(VK_F1 + 8, false, true), 68},
   };
   for (const TCase& c : cases) {
     const auto command = TranslateAccelerator(Table, c.Key);

@@ -1,4 +1,6 @@
-#include "OwlTestApp.h"
+#include "common/QtWidgetsTestApp.h"
+
+#include "platform/owl/Application.h"
 
 #include "platform/owl/Dialog.h"
 

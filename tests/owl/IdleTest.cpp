@@ -1,4 +1,6 @@
-#include "OwlTestApp.h"
+#include "common/QtWidgetsTestApp.h"
+
+#include "platform/owl/Application.h"
 
 #include "platform/owl/Dialog.h"
 #include "platform/owl/FrameWindow.h"
@@ -54,7 +56,7 @@ std::vector<std::vector<long>> Rounds(const std::vector<long>& counts) {
   return rounds;
 }
 
-TEST(Idle, CountsUpWhileThereIsWorkThenWaitsForTheNextEvent) {
+TEST(RealTimeIdle, CountsUpWhileThereIsWorkThenWaitsForTheNextEvent) {
   TIdleApp t;
   t.Frame->WorkPasses = 3;
   t.Frame->PostMessage(WM_USER, 0, 0); // any event starts a new round at 0
@@ -75,7 +77,7 @@ TEST(Idle, CountsUpWhileThereIsWorkThenWaitsForTheNextEvent) {
   EXPECT_LE(Rounds(t.Frame->Counts).size(), before + 1);
 }
 
-TEST(Idle, AnIdleApplicationUsesNoProcessor) {
+TEST(RealTimeIdle, AnIdleApplicationUsesNoProcessor) {
   TIdleApp t;
   const double before = ProcessCpuSeconds();
   RunEventLoopFor(400);
@@ -84,7 +86,7 @@ TEST(Idle, AnIdleApplicationUsesNoProcessor) {
   EXPECT_LE(t.Frame->Counts.size(), 3u);
 }
 
-TEST(Idle, WorkThatNeverEndsIsRepeatedWithoutSpinning) {
+TEST(RealTimeIdle, WorkThatNeverEndsIsRepeatedWithoutSpinning) {
   TIdleApp t;
   t.Frame->Busy = true; // like the play highlight while a score plays
   t.Frame->PostMessage(WM_USER, 0, 0);

@@ -1,3 +1,1 @@
-#include "OwlTestApp.h"
-
-::testing::Environment* const OwlEnvironment = ::testing::AddGlobalTestEnvironment(new TOwlTestEnvironment);
+#include "common/QtWidgetsTestApp.h"

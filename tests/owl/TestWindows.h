@@ -2,7 +2,9 @@
 // child and an editing window inside the child, each logging what reaches it.
 #pragma once
 
-#include "OwlTestApp.h"
+#include "common/QtWidgetsTestApp.h"
+
+#include "platform/owl/Application.h"
 
 #include "platform/owl/CommandEnabler.h"
 #include "platform/owl/Keys.h"

@@ -1,4 +1,6 @@
-#include "OwlTestApp.h"
+#include "common/QtWidgetsTestApp.h"
+
+#include "platform/owl/Application.h"
 
 #include "platform/owl/FrameWindow.h"
 #include "platform/owl/MdiWindows.h"
@@ -132,7 +134,7 @@ TEST(PostedMessages, AMessageForADeletedWindowIsDropped) {
   EXPECT_EQ(nullptr, TWindow::FromHandle(handle));
 }
 
-TEST(WindowTimers, EachIdFiresUntilItIsKilled) {
+TEST(RealTimeWindowTimers, EachIdFiresUntilItIsKilled) {
   TReceiver receiver;
   receiver.SetTimer(1, 10);
   receiver.SetTimer(2, 25);

@@ -42,6 +42,15 @@ TEST_F(SystemMetrics, BeepsGoToTheInstalledSinkFromAnyThread) {
   MessageBeep(0xFFFFFFFFu);
   std::thread([] { MessageBeep(0xFFFFFFFFu); }).join();
   EXPECT_EQ(2, beeps);
+
+  {
+    TBeepCounter counter;
+    MessageBeep(0);
+    MessageBeep(0);
+    EXPECT_EQ(2, counter.Count());
+  }
+  MessageBeep(0); // the sink before the counter again
+  EXPECT_EQ(102, beeps);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/KeyStrokes.h"
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
 #include "resources/MessageBoxes.h"
@@ -91,20 +92,8 @@ TEST(Resources, MainMenuAcceleratorsHave81EntriesAndOnlyTabHighlights) {
     TKeyInput Key;
     unsigned Command;
   };
-  auto typed = [](char c, bool alt = false) {
-    TKeyInput k;
-    k.Character = static_cast<unsigned char>(c);
-    k.Alt = alt;
-    return k;
-  };
-  auto vk = [](unsigned key, bool shift, bool ctrl, bool alt) {
-    TKeyInput k;
-    k.VirtualKey = key;
-    k.Shift = shift;
-    k.Control = ctrl;
-    k.Alt = alt;
-    return k;
-  };
+  auto typed = [](char c, bool alt = false) { return TypedKey(static_cast<unsigned char>(c), false, alt); };
+  auto vk = [](unsigned key, bool shift, bool ctrl, bool alt) { return VirtualKeyStroke(key, shift, ctrl, alt); };
   const TCase cases[] = {
       {typed('B'), 144},
       {typed('b'), 144},

@@ -130,4 +130,13 @@ void TDialog::CloseWindow(int returnValue) {
 
 void TDialog::EvClose() { CmCancel(); }
 
+void TDialog::AddStandardButtons(unsigned buttons) {
+  if (buttons & ButtonOk)
+    new TButton(this, IDOK, "OK", true);
+  if (buttons & ButtonCancel)
+    new TButton(this, IDCANCEL, "Cancel");
+  if (buttons & ButtonHelp)
+    new TButton(this, IDHELP, "&Help");
+}
+
 TControl* TDialog::GetControl(unsigned id) const { return dynamic_cast<TControl*>(ChildWithId(id)); }

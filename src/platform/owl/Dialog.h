@@ -43,6 +43,10 @@ public:
   // The close box: Cancel.
   void EvClose() override;
 
+  // Adds the standard buttons: OK (the default button), Cancel and Help (IDHELP), as the flags ask.
+  enum TButtons : unsigned { ButtonOk = 1, ButtonCancel = 2, ButtonHelp = 4 };
+  void AddStandardButtons(unsigned buttons);
+
   // The control with the id, null when none.
   TControl* GetControl(unsigned id) const;
 

@@ -1,5 +1,6 @@
 #include "platform/owl/Services.h"
 
+#include "platform/owl/ServiceSlot.h"
 #include "platform/owl/Window.h"
 
 #include <QFile>
@@ -158,23 +159,10 @@ public:
   int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
 };
 
-template <class TService, class TReal> struct TSlot {
-  TService* Installed = nullptr;
-  TService& Get() {
-    static TReal real;
-    return Installed ? *Installed : real;
-  }
-  TService* Set(TService* service) {
-    TService* old = Installed;
-    Installed = service;
-    return old;
-  }
-};
-
-TSlot<TMessageBoxService, TQtMessageBoxes> MessageBoxes;
-TSlot<TFileDialogService, TQtFileDialogs> FileDialogs;
-TSlot<THelpService, TBrowserHelp> Help;
-TSlot<TClockService, TSystemClock> Clock;
+TServiceSlot<TMessageBoxService, TQtMessageBoxes> MessageBoxes;
+TServiceSlot<TFileDialogService, TQtFileDialogs> FileDialogs;
+TServiceSlot<THelpService, TBrowserHelp> Help;
+TServiceSlot<TClockService, TSystemClock> Clock;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/owl/Window.h"
 
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/QtDC.h"
 #include "platform/owl/Application.h"
 #include "platform/owl/CommandEnabler.h"
@@ -418,6 +419,11 @@ void TWindow::SetCaption(const std::string& title) {
 void TWindow::MoveWindow(int x, int y, int width, int height) {
   if (m_widget)
     m_widget->setGeometry(x, y, width, height);
+}
+
+void TWindow::SetWindowFont(const TFontDesc& font) {
+  if (m_widget)
+    m_widget->setFont(TFontEngine::ToQFont(font));
 }
 
 TRect TWindow::GetClientRect() const {

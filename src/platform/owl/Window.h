@@ -11,6 +11,7 @@
 #include "platform/owl/EventHandler.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class QTimer;
-class QWidget;
 class TApplication;
 class TDC;
 class TWindowBridge;
@@ -132,6 +132,8 @@ public:
   void SetCaption(const std::string& title);
   const std::string& GetCaption() const { return m_title; }
   void MoveWindow(int x, int y, int width, int height);
+  // The font of the widget's text.
+  void SetWindowFont(const TFontDesc& font);
   TRect GetClientRect() const;
   // Window rectangle in screen coordinates.
   TRect GetWindowRect() const;

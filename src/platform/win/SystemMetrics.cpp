@@ -158,3 +158,7 @@ TBeepSink SetBeepSink(TBeepSink sink) {
   Sink() = std::move(sink);
   return old;
 }
+
+TBeepCounter::TBeepCounter() : m_previous(SetBeepSink([this](unsigned) { ++m_count; })) {}
+
+TBeepCounter::~TBeepCounter() { SetBeepSink(std::move(m_previous)); }

@@ -7,6 +7,7 @@
 // table. UI thread only, apart from MessageBeep.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -101,8 +102,22 @@ bool IsNewShell();
 void ResetSystemMetrics();
 
 // The system beep of the given sound type (-1 the default beep). Calls the installed sink (a test's
-// counter), else rings the terminal bell of the display through the installed ringer. Safe from any thread.
+// counter, or the application's desktop beep), else rings the terminal bell. Safe from any thread.
 using TBeepSink = std::function<void(unsigned type)>;
 void MessageBeep(unsigned type);
 // Installs the sink every beep goes to and returns the one it replaces; an empty sink restores the default.
 TBeepSink SetBeepSink(TBeepSink sink);
+
+// For tests: counts the beeps while it lives (and rings nothing), then puts the previous sink back.
+class TBeepCounter {
+public:
+  TBeepCounter();
+  ~TBeepCounter();
+  TBeepCounter(const TBeepCounter&) = delete;
+  TBeepCounter& operator=(const TBeepCounter&) = delete;
+  int Count() const { return m_count; }
+
+private:
+  std::atomic<int> m_count{0};
+  TBeepSink m_previous;
+};
