@@ -92,11 +92,7 @@ void TQMXMultiSelListBox::DrawItem(TDC& dc, const TDrawItem& item) {
   const int itemHeight = item.Rect.bottom - item.Rect.top;
   const TRect box{item.Rect.left, item.Rect.top + (itemHeight - m_minItemHeight) / 2, item.Rect.left + m_imageWidth,
                   item.Rect.top + (itemHeight - m_minItemHeight) / 2 + m_minItemHeight};
-  {
-    TPenSelection pen(dc, TPen{TPenStyle::Null, 1, TColor()});
-    TBrushSelection brush(dc, TBrush{TBrushStyle::Solid, SysColor(COLOR_WINDOW)});
-    dc.Rectangle(box.left, box.top, box.right + 1, box.bottom + 1);
-  }
+  FillSolid(dc, box.left, box.top, box.right, box.bottom, SysColor(COLOR_WINDOW));
   // The image through its mask: where the mask is white (the key colour) the background stays. During
   // the blits the mask must map white to white and black to black, so the text colour is black and the
   // background white.
@@ -111,11 +107,7 @@ void TQMXMultiSelListBox::DrawItem(TDC& dc, const TDrawItem& item) {
   const TRect rest{item.Rect.left + m_imageWidth, item.Rect.top, item.Rect.right, item.Rect.bottom};
   const TColor back = SysColor(item.Focused ? COLOR_HIGHLIGHT : COLOR_WINDOW);
   const TColor fore = SysColor(item.Focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-  {
-    TPenSelection pen(dc, TPen{TPenStyle::Null, 1, TColor()});
-    TBrushSelection brush(dc, TBrush{TBrushStyle::Solid, back});
-    dc.Rectangle(rest.left, rest.top, rest.right + 1, rest.bottom + 1);
-  }
+  FillSolid(dc, rest.left, rest.top, rest.right, rest.bottom, back);
   TFontSelection font(dc, m_itemFont);
   dc.SetTextColor(fore);
   dc.SetBkColor(back);

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DrawText.h"
+#include "shell/DrawUtil.h"
 #include "shell/PropertyDialog.h"
 
 #include <QString>
@@ -27,29 +28,17 @@ constexpr int TallWidthStep = 8;
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
-// The pixels from (left, top) up to, not including, (right, bottom).
-void Fill(TDC& dc, int left, int top, int right, int bottom, TColor color) {
-  if (right <= left || bottom <= top)
-    return;
-  TPenSelection pen(dc, TPen{TPenStyle::Null, 1, TColor()});
-  TBrushSelection brush(dc, TBrush{TBrushStyle::Solid, color});
-  dc.Rectangle(left, top, right + 1, bottom + 1);
-}
-
-void Line(TDC& dc, TColor color, std::initializer_list<TPoint> points) {
-  TPenSelection pen(dc, TPen{TPenStyle::Solid, 1, color});
-  auto p = points.begin();
-  dc.MoveTo(p->x, p->y);
-  for (++p; p != points.end(); ++p)
-    dc.LineTo(p->x, p->y);
-}
-
+// A run of one-pixel lines through the points.
 void Line(TDC& dc, const TPen& pen, std::initializer_list<TPoint> points) {
   TPenSelection selection(dc, pen);
   auto p = points.begin();
   dc.MoveTo(p->x, p->y);
   for (++p; p != points.end(); ++p)
     dc.LineTo(p->x, p->y);
+}
+
+void Line(TDC& dc, TColor color, std::initializer_list<TPoint> points) {
+  Line(dc, TPen{TPenStyle::Solid, 1, color}, points);
 }
 
 bool Meets(const TRect& a, const TRect& b) {
@@ -449,7 +438,7 @@ void TPropertyTab::PaintStrip(TDC& dc, const TSize& strip, const TRect& update) 
     Line(dc, White, {{0, m_tabHeight}, {0, h}});
     Line(dc, Black, {{0, h - 1}, {w - 1, h - 1}, {w - 1, m_tabHeight - 1}});
     Line(dc, DarkGray, {{1, h - 2}, {w - 2, h - 2}, {w - 2, m_tabHeight}});
-    Fill(dc, 1, m_tabHeight + 1, w - 2, h - 2, LightGray);
+    FillSolid(dc, 1, m_tabHeight + 1, w - 2, h - 2, LightGray);
   }
   if (!Meets(update, {0, 0, w, m_tabHeight * rows + 1}))
     return;
@@ -473,7 +462,7 @@ void TPropertyTab::PaintStrip(TDC& dc, const TSize& strip, const TRect& update) 
       x += width;
     }
     if (x < w) {
-      Fill(dc, x, top, w, base, LightGray);
+      FillSolid(dc, x, top, w, base, LightGray);
       if (front)
         Line(dc, White, {{x, base}, {w, base}});
     }
@@ -488,7 +477,7 @@ void TPropertyTab::DrawTab(TDC& dc, int x, int y, int width, bool frontRow, int 
   const int bottom = y + m_tabHeight;
   const bool ownPen = selected && (m_style & PTS_SELECTEDPEN);
 
-  Fill(dc, x + 1, t + 1, x + width - 2, bottom + f, LightGray);
+  FillSolid(dc, x + 1, t + 1, x + width - 2, bottom + f, LightGray);
   const TPen white{TPenStyle::Solid, 1, White};
   const TPen darkGray{TPenStyle::Solid, 1, DarkGray};
   Line(dc, ownPen ? m_selectedPen : white, {{x, bottom - d}, {x, t + 2}, {x + 2, t}, {x + width - 2, t}});

@@ -61,6 +61,20 @@ private:
   TSpinButton& m_spin;
 };
 
+// A value's transfer: getting stores what get() reads, setting hands the stored value to set().
+template <class TValue, class TGet, class TSet>
+size_t TransferValue(void* buffer, TTransferDirection direction, TGet get, TSet set) {
+  TValue value;
+  if (direction == TTransferDirection::Get) {
+    value = get();
+    std::memcpy(buffer, &value, sizeof value);
+  } else {
+    std::memcpy(&value, buffer, sizeof value);
+    set(value);
+  }
+  return sizeof value;
+}
+
 QLineEdit* LineEditOf(const TWindow& window) { return qobject_cast<QLineEdit*>(window.GetWidget()); }
 
 } // namespace
@@ -117,17 +131,12 @@ size_t TQMXComboBox::Transfer(void* buffer, TTransferDirection direction) {
     return TComboBox::Transfer(buffer, direction);
   // An index from outside (an edited ini file) may lie past the list; it is clamped into it, and the
   // index handed back is never -1.
-  const int count = GetCount();
-  int32_t index;
-  if (direction == TTransferDirection::Get) {
-    index = std::max(GetSelIndex(), 0);
-    std::memcpy(buffer, &index, sizeof index);
-  } else {
-    std::memcpy(&index, buffer, sizeof index);
-    if (count > 0)
-      SetSelIndex(std::clamp<int32_t>(index, 0, count - 1));
-  }
-  return sizeof index;
+  return TransferValue<int32_t>(
+      buffer, direction, [this] { return std::max(GetSelIndex(), 0); },
+      [this](int32_t index) {
+        if (GetCount() > 0)
+          SetSelIndex(std::clamp<int32_t>(index, 0, GetCount() - 1));
+      });
 }
 
 // --- edits
@@ -196,15 +205,8 @@ void TEditNumber::Spin(int direction) {
 }
 
 size_t TEditNumber::Transfer(void* buffer, TTransferDirection direction) {
-  int32_t value;
-  if (direction == TTransferDirection::Get) {
-    value = GetValue();
-    std::memcpy(buffer, &value, sizeof value);
-  } else {
-    std::memcpy(&value, buffer, sizeof value);
-    SetValue(value);
-  }
-  return sizeof value;
+  return TransferValue<int32_t>(
+      buffer, direction, [this] { return GetValue(); }, [this](int32_t value) { SetValue(value); });
 }
 
 bool TEditNumber::CanClose() {
@@ -245,15 +247,8 @@ void TEditRealNumber::SetValue(float value) {
 void TEditRealNumber::Spin(int direction) { SetValue(GetValue() + static_cast<float>(direction) * m_step); }
 
 size_t TEditRealNumber::Transfer(void* buffer, TTransferDirection direction) {
-  float value;
-  if (direction == TTransferDirection::Get) {
-    value = GetValue();
-    std::memcpy(buffer, &value, sizeof value);
-  } else {
-    std::memcpy(&value, buffer, sizeof value);
-    SetValue(value);
-  }
-  return sizeof value;
+  return TransferValue<float>(
+      buffer, direction, [this] { return GetValue(); }, [this](float value) { SetValue(value); });
 }
 
 bool TEditRealNumber::CanClose() {

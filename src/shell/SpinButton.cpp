@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/win/SystemMetrics.h"
+#include "shell/DrawUtil.h"
 #include "shell/QMXControls.h"
 
 #include <QEvent>
@@ -15,15 +16,7 @@ const TColor White(255, 255, 255);
 const TColor DarkGray(128, 128, 128);
 const TColor LightGray(192, 192, 192);
 
-// The pixels from (left, top) up to, not including, (right, bottom). A box without a pen covers one
-// pixel less each way than its corners say, so the corners are one further out.
-void Fill(TDC& dc, const TRect& r, TColor color) {
-  if (r.right <= r.left || r.bottom <= r.top)
-    return;
-  TPenSelection pen(dc, TPen{TPenStyle::Null, 1, TColor()});
-  TBrushSelection brush(dc, TBrush{TBrushStyle::Solid, color});
-  dc.Rectangle(r.left, r.top, r.right + 1, r.bottom + 1);
-}
+void Fill(TDC& dc, const TRect& r, TColor color) { FillSolid(dc, r.left, r.top, r.right, r.bottom, color); }
 
 TRect UpHalf(const TSize& client) { return {0, 0, client.cx, client.cy / 2}; }
 TRect DownHalf(const TSize& client) { return {0, client.cy / 2 + 1, client.cx, client.cy}; }
