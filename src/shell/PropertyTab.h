@@ -101,6 +101,8 @@ public:
   void PaintStrip(TDC& dc, const TSize& strip, const TRect& update);
 
   void EvLButtonDown(unsigned modKeys, const TPoint& point) override;
+  // The strip takes no double clicks: a quick second press is one more press.
+  void EvLButtonDblClk(unsigned modKeys, const TPoint& point) override { EvLButtonDown(modKeys, point); }
   void EvSize(const TSize& size) override;
 
 protected:

@@ -38,6 +38,8 @@ public:
   void PaintArea(TDC& dc, const TSize& client);
 
   void EvLButtonDown(unsigned modKeys, const TPoint& point) override;
+  // The window takes no double clicks: a quick second press is one more press.
+  void EvLButtonDblClk(unsigned modKeys, const TPoint& point) override { EvLButtonDown(modKeys, point); }
   void EvLButtonUp(unsigned modKeys, const TPoint& point) override;
   void EvMouseMove(unsigned modKeys, const TPoint& point) override;
   void EvTimer(unsigned id) override;

@@ -114,6 +114,15 @@ TEST_F(SpinRepeat, MovingOntoTheOtherArrowSpinsThatWay) {
   EXPECT_EQ(m_edit->Spins, expected);
 }
 
+TEST_F(SpinRepeat, AQuickSecondClickIsOneMorePress) {
+  m_spin->EvLButtonDown(MK_LBUTTON, OnUp);
+  m_spin->EvLButtonUp(0, OnUp);
+  m_spin->EvLButtonDblClk(MK_LBUTTON, OnUp);
+  m_spin->EvLButtonUp(0, OnUp);
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 1}};
+  EXPECT_EQ(m_edit->Spins, expected);
+}
+
 TEST_F(SpinRepeat, APressOutsideTheArrowsDoesNothing) {
   m_spin->EvLButtonDown(MK_LBUTTON, {5, 10}); // the middle line
   EXPECT_FALSE(m_spin->IsCaptured());
