@@ -1,9 +1,11 @@
 #include "PropertySheetFixture.h"
 
 #include "common/QtWidgetsTestApp.h"
+#include "shell/QMXControls.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -206,5 +208,20 @@ TEST_F(PropertyDialog, DescendantsGetTheStockFont) {
   SetDescendantFonts(sheet);
   EXPECT_EQ(sheet.Pages[2]->Value->GetWidget()->font().family(), "Liberation Sans");
   EXPECT_EQ(sheet.GetControl(IDOK)->GetWidget()->font().pixelSize(), 11);
+  sheet.Destroy();
+}
+
+TEST_F(PropertyDialog, ADialogWithPagesAndNumberFieldsOnTheScreen) {
+  TButtonSheet sheet(PTS_PAGESONDEMAND);
+  (new TEditNumber(sheet.Pages[0], 110, 1, 16))->DisableTransfer(); // the page buffer holds its first edit
+  ASSERT_TRUE(sheet.Create());
+  SetDescendantFonts(sheet);
+  sheet.GetWidget()->show();
+  QCoreApplication::processEvents();
+  const QImage shot = sheet.GetWidget()->grab().toImage();
+  shot.save(QDir(QV_TEST_OUTPUT_DIR).filePath("property-dialog.png"));
+  // The strip's band is painted where it was placed: the selected tab's white top edge at the top.
+  EXPECT_EQ(shot.pixelColor(8 + 10, 8), QColor(255, 255, 255));
+  EXPECT_EQ(shot.pixelColor(8 + 80, 8), QColor(192, 192, 192));
   sheet.Destroy();
 }
