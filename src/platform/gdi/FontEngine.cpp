@@ -19,6 +19,10 @@ QString MapFace(const std::string& face) {
   if (name.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0) {
     return QStringLiteral("Liberation Serif");
   }
+  // The face of the stock variable-pitch font of dialogs and tabs.
+  if (name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+    return QStringLiteral("Liberation Sans");
+  }
   return name;
 }
 
@@ -40,7 +44,8 @@ void TFontEngine::EnsureFontsRegistered() {
   // machine lays text out with the same font files.
   for (const char* dir : {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"}) {
     const QDir folder(QString::fromLatin1(dir));
-    for (const QString& file : folder.entryList({QStringLiteral("LiberationSerif-*.ttf")}, QDir::Files)) {
+    for (const QString& file : folder.entryList(
+             {QStringLiteral("LiberationSerif-*.ttf"), QStringLiteral("LiberationSans-*.ttf")}, QDir::Files)) {
       RegisterFile(folder.filePath(file));
     }
   }
