@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "drawing/CodePage1252.h"
 #include "drawing/ScoreColors.h"
+#include "ntn/CodePage1252.h"
 
 namespace {
 

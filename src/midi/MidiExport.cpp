@@ -112,10 +112,7 @@ void TSMFExportStream::WriteTrack(int index) {
 }
 
 bool ExportMidiFile(const TMidiExportRequest& request) {
-  auto report = [&request](const std::string& title, const std::string& text) {
-    if (request.reporter)
-      request.reporter->ShowError(title, text);
-  };
+  auto report = [](const std::string& title, const std::string& text) { GetModelHost().ShowError(title, text); };
   if (!request.score)
     return false;
 
@@ -135,18 +132,19 @@ bool ExportMidiFile(const TMidiExportRequest& request) {
   // The new file is written beside the target and replaces it only once it is whole and on the disk. A
   // staff with more events than the song buffer holds would lose its latest ones, so a track that
   // overflows is written again with twice the blocks, up to the buffer's limit; only the last attempt's
-  // boxes are shown.
+  // error is shown.
   TReplaceResult result;
-  TSMFRecordingReporter boxes;
+  std::string streamError;
   {
     TModelWaitCursor wait;
     for (;;) {
-      boxes.Clear();
+      streamError.clear();
       bool overflowed = false;
       result = ReplaceFileSafely(request.path, [&](TQMXBFStream& file) {
         TSMFExportStream stream(file, *request.score, *buffer, request.options);
-        stream.SetReporter(&boxes);
+        stream.SetErrorBox(TSMFErrorBox::Kept);
         const bool written = stream.Write(kExportFormat, request.score->GetStaffCount(), kExportDivision);
+        streamError = stream.FirstError();
         overflowed = stream.HasOverflow();
         return written && !overflowed;
       });
@@ -155,11 +153,11 @@ bool ExportMidiFile(const TMidiExportRequest& request) {
         break;
       const int more = std::min(blocks * 2, TMidiFileBuf::MaxBlocks);
       if (buffer->Allocate(more) < more)
-        break; // the boxes of the attempt that overflowed stand
+        break; // the error of the attempt that overflowed stands
     }
   }
-  if (request.reporter)
-    boxes.ForwardTo(*request.reporter);
+  if (!streamError.empty())
+    report(SMFErrorTitle, streamError);
   buffer->Free();
   // A failed write was reported by the export stream itself.
   if (result == TReplaceResult::FileError)

@@ -63,13 +63,11 @@ struct TMidiExportRequest {
   TMidiExportOptions options;
   // The song buffer to compile into; null: one of the export's own.
   TMidiFileBuf* songBuffer = nullptr;
-  // Shows the boxes of the export and the stream's first error; may be null.
-  TSMFReporter* reporter = nullptr;
 };
 
 // Writes the score to the path. False, with the target left as it was, when the file cannot be written
 // ("There was a problem saving the file!", titled with the path), the song buffer cannot be allocated
 // ("Midi Buffers Allocate Failed", titled "Midi Play To SMF"), or writing fails. A track with more events
 // than the options' song buffer holds is written again with more blocks; only a track beyond the buffer's
-// largest size fails ("Midi Data Overflow Detected.").
+// largest size fails ("Midi Data Overflow Detected."). Errors go to the model host's error box.
 bool ExportMidiFile(const TMidiExportRequest& request);

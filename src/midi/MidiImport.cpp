@@ -7,6 +7,7 @@
 #include "ntn/MusicNote.h"
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
+#include "ntn/NameLists.h"
 #include "ntn/PatchData.h"
 #include "ntn/RestNote.h"
 #include "ntn/StaffRange.h"
@@ -38,28 +39,6 @@ constexpr int kBassClefShift = -12;
 // Letters count from A (bit 0): the order in which flats and sharps enter a key signature.
 constexpr int kFlatOrder[kMaxKeyAccidentals] = {1, 4, 0, 3, 6, 2, 5};  // B E A D G C F
 constexpr int kSharpOrder[kMaxKeyAccidentals] = {5, 2, 6, 3, 0, 4, 1}; // F C G D A E B
-
-// The status text the import shows while it works; each new text takes the place of the last.
-class TStatusLine {
-public:
-  TStatusLine() = default;
-  TStatusLine(const TStatusLine&) = delete;
-  TStatusLine& operator=(const TStatusLine&) = delete;
-  ~TStatusLine() { Clear(); }
-  void Show(const std::string& text) {
-    Clear();
-    GetModelHost().SetStatusText(text);
-    m_shown = true;
-  }
-  void Clear() {
-    if (m_shown)
-      GetModelHost().ClearStatusText();
-    m_shown = false;
-  }
-
-private:
-  bool m_shown = false;
-};
 
 // The text of a meta event up to its first zero byte, at most maxLength characters.
 std::string MetaText(const char* text, uint32_t length, size_t maxLength) {
@@ -139,10 +118,7 @@ int TMidiImportOptions::RestGrid() const { return TicksPerWhole >> std::clamp(sm
 TSMFImportStream::TSMFImportStream(TQMXStream& source, TMusicScore& score, const TMidiImportOptions& options)
     : TSMFInStream(source), m_score(score), m_options(options), m_quantum(options.NoteGrid()) {}
 
-TSMFImportStream::~TSMFImportStream() {
-  if (m_statusShown)
-    GetModelHost().ClearStatusText();
-}
+TSMFImportStream::~TSMFImportStream() = default;
 
 void TSMFImportStream::Error(const std::string& text) {
   GetModelHost().ShowInformation(SMFErrorReportedTitle, text);
@@ -158,12 +134,7 @@ void TSMFImportStream::Warning(const std::string& text) {
   TSMFInStream::Warning(text);
 }
 
-void TSMFImportStream::ShowStaffStatus() {
-  if (m_statusShown)
-    GetModelHost().ClearStatusText();
-  GetModelHost().SetStatusText("Importing Staff: " + m_staff->GetName());
-  m_statusShown = true;
-}
+void TSMFImportStream::ShowStaffStatus() { m_status.Show("Importing Staff: " + m_staff->GetName()); }
 
 void TSMFImportStream::TrackStart() {
   auto staff = std::make_unique<TMusicStaff>();
@@ -392,7 +363,7 @@ void TSMFImportStream::TextEvent(int type, const char* text, uint32_t length) {
 
 void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff* conductor, bool first,
                          const TMidiImportOptions& options) {
-  TStatusLine status;
+  TModelStatusText status;
   const std::string prefix = "Formatting Staff: " + staff.GetName();
   auto stage = [&](const char* name) { status.Show(prefix + " [" + name + "]"); };
 
@@ -503,23 +474,20 @@ void FormatImportedSong(TMusicScore& score, const TMidiImportOptions& options) {
 std::unique_ptr<TMusicScore> ImportMidiFile(const TMidiImportRequest& request, TMidiImportOptions& options) {
   TQMXBFStream file(1, request.path);
   if (file.HasError()) {
-    if (request.reporter)
-      request.reporter->ShowError(request.path, "There was a problem reading the file!");
+    GetModelHost().ShowError(request.path, "There was a problem reading the file!");
     return nullptr;
   }
   {
-    TStatusLine status;
+    TModelStatusText status;
     status.Show("Specify the import options for file: " + request.path);
     if (request.askOptions && !request.askOptions(options))
       return nullptr;
   }
 
   TModelWaitCursor wait;
-  static const TSongInfo kEmptySongInfo{};
-  auto score = std::make_unique<TMusicScore>(request.songInfo ? *request.songInfo : kEmptySongInfo);
+  auto score = std::make_unique<TMusicScore>(request.songInfo ? *request.songInfo : GetDefaultSongInfo());
   {
     TSMFImportStream stream(file, *score, options);
-    stream.SetReporter(request.reporter);
     stream.Read(); // whatever was read stays in the score
     file.Close();
   }

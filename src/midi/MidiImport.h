@@ -13,6 +13,7 @@
 #pragma once
 
 #include "midi/SMFInStream.h"
+#include "ntn/ModelHost.h"
 
 #include <cstdint>
 #include <functional>
@@ -107,7 +108,7 @@ private:
   THeldNote m_held[kMaxHeld];
   int m_heldCount = 0;
   bool m_staffFull = false;
-  bool m_statusShown = false;
+  TModelStatusText m_status;
   int m_warningBoxes = 0;
 };
 
@@ -123,15 +124,13 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff* conductor, bool 
 // Everything the import needs from its caller.
 struct TMidiImportRequest {
   std::string path;
-  // The song information the new score starts from (the program's defaults).
+  // The song information the new score starts from; null: the program's default (GetDefaultSongInfo).
   const TSongInfo* songInfo = nullptr;
-  // Shows the "MIDI File Error" box and the box for a file that cannot be opened; may be null.
-  TSMFReporter* reporter = nullptr;
   // Lets the user change the options; false (Cancel) ends the import. Not given: the options as they are.
   std::function<bool(TMidiImportOptions&)> askOptions;
 };
 
 // Reads and formats the file into a new score. Null when the file cannot be opened ("There was a problem
-// reading the file!", titled with the path) or the options were cancelled. Reader errors are reported as
-// they occur and the score keeps what was read. The options are remembered for the next import.
+// reading the file!", titled with the path) or the options were cancelled. Errors go to the model host's
+// boxes as they occur and the score keeps what was read. The options are remembered for the next import.
 std::unique_ptr<TMusicScore> ImportMidiFile(const TMidiImportRequest& request, TMidiImportOptions& options);

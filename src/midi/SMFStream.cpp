@@ -1,12 +1,14 @@
 #include "midi/SMFStream.h"
 
+#include "ntn/ModelHost.h"
+
 #include <limits>
 
 void TSMFStream::Error(const std::string& text) {
   if (!m_error) {
     m_firstError = text;
-    if (m_reporter)
-      m_reporter->ShowError(SMFErrorTitle, text);
+    if (m_errorBox == TSMFErrorBox::Shown)
+      GetModelHost().ShowError(SMFErrorTitle, text);
   }
   m_error = true;
 }

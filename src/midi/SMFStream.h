@@ -6,42 +6,16 @@
 // the running time of the current track, a sticky error flag and a count of warnings here.
 //
 // Errors and warnings go through the virtual Error and Warning, so a derived class decides how loudly to
-// report them. The base shows only the first error, through the reporter the caller gives (the shell's
-// message box); without a reporter nothing is shown and the caller reads FirstError().
+// report them. The base shows only the first error, in the model host's error box, unless the caller
+// keeps it (TSMFErrorBox::Kept) to read FirstError() itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Where a stream shows its first error.
-class TSMFReporter {
-public:
-  TSMFReporter() = default;
-  TSMFReporter(const TSMFReporter&) = delete;
-  TSMFReporter& operator=(const TSMFReporter&) = delete;
-  virtual ~TSMFReporter() = default;
-
-  // A box with the exclamation icon and no owner window.
-  virtual void ShowError(const std::string& title, const std::string& text) = 0;
-};
-
-// Keeps the boxes it is asked to show, to show them later through another reporter (or to look at them).
-class TSMFRecordingReporter : public TSMFReporter {
-public:
-  struct TBox {
-    std::string title;
-    std::string text;
-  };
-  void ShowError(const std::string& title, const std::string& text) override { boxes.push_back({title, text}); }
-  void Clear() { boxes.clear(); }
-  void ForwardTo(TSMFReporter& reporter) const {
-    for (const TBox& box : boxes)
-      reporter.ShowError(box.title, box.text);
-  }
-
-  std::vector<TBox> boxes;
-};
+// Whether a stream shows its first error in the model host's error box, or only keeps it for its caller.
+enum class TSMFErrorBox { Shown, Kept };
 
 // The title of the box that shows a stream's first error.
 inline constexpr const char* SMFErrorTitle = "MIDI File Error";
@@ -55,14 +29,13 @@ public:
   TSMFStream& operator=(const TSMFStream&) = delete;
   virtual ~TSMFStream() = default;
 
-  // The first time, shows the text through the reporter and keeps it as FirstError(); every time, sets
-  // the error flag.
+  // The first time, keeps the text as FirstError() and shows it (unless kept); every time, sets the error
+  // flag.
   virtual void Error(const std::string& text);
   // Counts one warning; shows nothing.
   virtual void Warning(const std::string& text);
 
-  // Not owned; null shows nothing.
-  void SetReporter(TSMFReporter* reporter) { m_reporter = reporter; }
+  void SetErrorBox(TSMFErrorBox box) { m_errorBox = box; }
 
   int GetFormat() const { return m_format; }
   int GetTrackCount() const { return m_trackCount; }
@@ -87,5 +60,5 @@ private:
   bool m_error = false;
   int32_t m_warnings = 0;
   std::string m_firstError;
-  TSMFReporter* m_reporter = nullptr;
+  TSMFErrorBox m_errorBox = TSMFErrorBox::Shown;
 };

@@ -9,7 +9,7 @@ TClefData::TClefData(int kind) : m_kind(kind) {}
 TClefData::TClefData(TQMXStream& stream) {
   const int kind = ReadSignedShort(stream);
   m_kind = kind >= ClefTreble && kind <= ClefTenor ? kind : ClefTreble;
-  if (GetMinorVersion() >= 4)
+  if (stream.GetMinorVersion() >= 4)
     m_octaveShift = stream.ReadShort() & 0xFF;
 }
 

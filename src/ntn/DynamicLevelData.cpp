@@ -25,7 +25,7 @@ TDynamicLevelData::TDynamicLevelData(int position, int level) : m_position(stati
 }
 
 TDynamicLevelData::TDynamicLevelData(TQMXStream& stream) {
-  if (GetMinorVersion() >= 4) {
+  if (stream.GetMinorVersion() >= 4) {
     const uint16_t word = stream.ReadShort();
     m_level = word & 0x0F;
     if (m_level > DynFFF)

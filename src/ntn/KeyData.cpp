@@ -64,7 +64,7 @@ TKeyData::TKeyData(TQMXStream& stream) {
   m_sharps = stream.ReadShort();
   const int clef = ReadSignedShort(stream);
   m_contextClef = clef >= 0 && clef <= 3 ? clef : 0;
-  if (GetMinorVersion() >= 3) {
+  if (stream.GetMinorVersion() >= 3) {
     m_previousFlats = stream.ReadShort();
     m_previousSharps = stream.ReadShort();
   }

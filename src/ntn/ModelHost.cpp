@@ -19,12 +19,14 @@ TModelHost* SetModelHost(TModelHost* host) {
   return previous;
 }
 
-TModelWaitScope::TModelWaitScope(const std::string& statusText) {
-  GetModelHost().BeginWait();
-  GetModelHost().SetStatusText(statusText);
+void TModelStatusText::Show(const std::string& text) {
+  Clear();
+  GetModelHost().SetStatusText(text);
+  m_shown = true;
 }
 
-TModelWaitScope::~TModelWaitScope() {
-  GetModelHost().ClearStatusText();
-  GetModelHost().EndWait();
+void TModelStatusText::Clear() {
+  if (m_shown)
+    GetModelHost().ClearStatusText();
+  m_shown = false;
 }

@@ -1,5 +1,5 @@
-// The one way the model talks to the user: the wait cursor, status texts, questions and information
-// boxes. The shell installs its implementation at start-up; tests install a scripted one. Without one,
+// The one way the model talks to the user: the wait cursor, status texts, questions, information and
+// error boxes. The shell installs its implementation at start-up; tests install a scripted one. Without one,
 // the default host shows nothing and answers every question with its default answer.
 //
 // Texts are bytes in code page 1252, as the model keeps them.
@@ -30,6 +30,11 @@ public:
     (void)title;
     (void)text;
   }
+  // An error box: the exclamation icon, no owner window.
+  virtual void ShowError(const std::string& title, const std::string& text) {
+    (void)title;
+    (void)text;
+  }
 };
 
 // The host in force: the installed one, or the default host.
@@ -38,16 +43,7 @@ TModelHost& GetModelHost();
 // for the default host. Null installs the default host again.
 TModelHost* SetModelHost(TModelHost* host);
 
-// The wait cursor and a status text for the length of a scope.
-class TModelWaitScope {
-public:
-  explicit TModelWaitScope(const std::string& statusText);
-  TModelWaitScope(const TModelWaitScope&) = delete;
-  TModelWaitScope& operator=(const TModelWaitScope&) = delete;
-  ~TModelWaitScope();
-};
-
-// The wait cursor alone for the length of a scope.
+// The wait cursor for the length of a scope.
 class TModelWaitCursor {
 public:
   TModelWaitCursor() { GetModelHost().BeginWait(); }
@@ -56,11 +52,30 @@ public:
   ~TModelWaitCursor() { GetModelHost().EndWait(); }
 };
 
-// A status text alone for the length of a scope.
+// The status line's text while the object lives: Show puts a text in the place of the one this object
+// showed before, Clear (and the end of the scope) takes it away.
 class TModelStatusText {
 public:
-  explicit TModelStatusText(const std::string& text) { GetModelHost().SetStatusText(text); }
+  TModelStatusText() = default;
+  explicit TModelStatusText(const std::string& text) { Show(text); }
   TModelStatusText(const TModelStatusText&) = delete;
   TModelStatusText& operator=(const TModelStatusText&) = delete;
-  ~TModelStatusText() { GetModelHost().ClearStatusText(); }
+  ~TModelStatusText() { Clear(); }
+
+  void Show(const std::string& text);
+  void Clear();
+
+private:
+  bool m_shown = false;
+};
+
+// The wait cursor and a status text for the length of a scope.
+class TModelWaitScope {
+public:
+  explicit TModelWaitScope(const std::string& statusText) : m_status(statusText) {}
+
+private:
+  // Members end in reverse order: the text goes before the wait cursor.
+  TModelWaitCursor m_wait;
+  TModelStatusText m_status;
 };

@@ -65,7 +65,7 @@ TMusicNote::TMusicNote(TQMXStream& stream) : TSongNote(stream) {
   const uint16_t word = stream.ReadShort();
   stream.ReadShort(); // reserved
   m_position = static_cast<int8_t>(word & 0xFF);
-  if (GetMinorVersion() >= 5) {
+  if (stream.GetMinorVersion() >= 5) {
     m_accidental = (word >> 8) & 0x07;
     m_tieDirection = (word >> 11) & 0x01;
   } else {

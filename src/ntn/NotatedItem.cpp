@@ -7,19 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Process-wide, like the file reader that sets it: only one file or clip is read at a time.
-int s_minorVersion = kCurrentMinorVersion;
-
-} // namespace
-
-int GetMinorVersion() { return s_minorVersion; }
-
-TMinorVersionScope::TMinorVersionScope(int version) { s_minorVersion = version; }
-
-TMinorVersionScope::~TMinorVersionScope() { s_minorVersion = kCurrentMinorVersion; }
-
 void TNotatedItem::Write(TQMXStream&) const {}
 void TNotatedItem::SetContext(const TNotatedItem&) {}
 void TNotatedItem::ClearContext(const TNotatedItem&, const TNotatedItem*) {}
@@ -52,13 +39,9 @@ std::unique_ptr<TNotatedItem> TNotatedItem::Clone(const TNotatedItem& item) {
   WriteNotatedItem(stream, item);
   if (stream.HasError() || !stream.Seek(0))
     return nullptr;
-  // The copy is written in the current format, so it is read back in it, even in the middle of reading an
-  // older file; the version in force is put back afterwards.
-  const int outerVersion = s_minorVersion;
-  s_minorVersion = kCurrentMinorVersion;
+  // The copy is written in the current format, and the stream of its own reads it back in that format.
   std::unique_ptr<TNotatedItem> copy;
   ReadNotatedItem(stream, copy);
-  s_minorVersion = outerVersion;
   return copy;
 }
 

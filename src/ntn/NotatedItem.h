@@ -43,21 +43,6 @@ enum TItemType : int {
   ItemTypeCount = 19,
 };
 
-// The minor format version of the records being read. It is kCurrentMinorVersion except while a score file
-// or a clip is read; item readers consult it to know which words a record holds.
-constexpr int kCurrentMinorVersion = 6;
-int GetMinorVersion();
-
-// Sets the minor version for the time of one read and puts kCurrentMinorVersion back when it goes out of
-// scope, on every exit path.
-class TMinorVersionScope {
-public:
-  explicit TMinorVersionScope(int version);
-  ~TMinorVersionScope();
-  TMinorVersionScope(const TMinorVersionScope&) = delete;
-  TMinorVersionScope& operator=(const TMinorVersionScope&) = delete;
-};
-
 class TNotatedItem {
 public:
   virtual ~TNotatedItem() = default;

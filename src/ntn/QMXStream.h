@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// The minor format version of the records this program writes. A stream read from an older score file or
+// clip carries the version its header gave, and the item readers ask the stream which words a record holds.
+constexpr int kCurrentMinorVersion = 6;
+
 class TQMXStream {
 public:
   TQMXStream() = default;
@@ -35,6 +39,11 @@ public:
   virtual uint32_t Read(void* buffer, uint32_t count);
 
   bool HasError() const { return m_error; }
+
+  // The minor format version of the records read from here: kCurrentMinorVersion unless a score header or
+  // a clip reader has set an older one (through TMinorVersionScope).
+  int GetMinorVersion() const { return m_minorVersion; }
+  void SetMinorVersion(int version) { m_minorVersion = version; }
 
   // The characters, then one zero byte.
   void WriteString(const char* text);
@@ -67,6 +76,7 @@ protected:
 
 private:
   bool m_error = false;
+  int m_minorVersion = kCurrentMinorVersion;
 };
 
 // A stream on an operating-system file descriptor.
@@ -198,4 +208,20 @@ private:
   uint32_t m_growthStep = 0;
   std::vector<uint8_t> m_owned;
   uint8_t* m_base = nullptr;
+};
+
+// Sets a stream's minor version for the time of one read and puts back the version it found, on every exit
+// path, so a read inside a read of the same stream leaves the outer read's version in force.
+class TMinorVersionScope {
+public:
+  TMinorVersionScope(TQMXStream& stream, int version) : m_stream(stream), m_outer(stream.GetMinorVersion()) {
+    stream.SetMinorVersion(version);
+  }
+  ~TMinorVersionScope() { m_stream.SetMinorVersion(m_outer); }
+  TMinorVersionScope(const TMinorVersionScope&) = delete;
+  TMinorVersionScope& operator=(const TMinorVersionScope&) = delete;
+
+private:
+  TQMXStream& m_stream;
+  int m_outer;
 };

@@ -1,18 +1,14 @@
-// Replacing a file without ever destroying the one it replaces: the new contents go to a temporary file
-// beside the target, are forced to the disk, and are renamed over the target only when whole.
+// Replacing a file without ever destroying the one it replaces, written through a file stream: the new
+// contents go to a temporary file beside the target, are forced to the disk, and are renamed over the
+// target only when whole.
 #pragma once
+
+#include "platform/file/FileReplace.h"
 
 #include <functional>
 #include <string>
 
 class TQMXBFStream;
-
-enum class TReplaceResult {
-  Replaced,   // the target now holds what the writer wrote
-  NotWritten, // the writer reported a failure; the target is as it was
-  FileError,  // no temporary file, a write or disk error, a target the user may not write, or a failed
-              // rename; the target is as it was
-};
 
 // Writes through `write`, which returns false when what it wrote is not to be kept. Saving through a
 // symbolic link replaces the file it points to and keeps the link; the new file keeps the old one's

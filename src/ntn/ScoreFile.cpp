@@ -148,7 +148,7 @@ std::unique_ptr<TMusicScore> ReadScoreHeader(TQMXStream& stream, TScoreFileResul
   std::unique_ptr<TMusicScore> score;
   {
     // A negative minor version is older than every other and reads like version 0.
-    TMinorVersionScope inForce(std::max(minor, 0));
+    TMinorVersionScope inForce(stream, std::max(minor, 0));
     if (!stream.HasError())
       score = TMusicScore::Read(stream);
   }
@@ -173,7 +173,7 @@ std::unique_ptr<TMusicScore> TMusicScore::Read(TQMXStream& stream) {
   char font[kFontNameSize];
   stream.ReadString(font, sizeof font);
   stream.ReadString(font, sizeof font);
-  const int minor = GetMinorVersion();
+  const int minor = stream.GetMinorVersion();
   if (minor >= kMinorBarNumbers) {
     score->m_barNumberStyle = ReadSigned(stream);
     score->m_barNumberStart = ReadSigned(stream);
@@ -235,7 +235,7 @@ std::unique_ptr<TMusicStaff> TMusicStaff::Read(TQMXStream& stream) {
   staff->SetTransposition(ReadSigned(stream));
   staff->m_volume = ReadSigned(stream);
   staff->m_pan = ReadSigned(stream);
-  const int minor = GetMinorVersion();
+  const int minor = stream.GetMinorVersion();
   if (minor < kMinorVolumePan) {
     staff->m_volume = kDefaultVolume;
     staff->m_pan = kDefaultPan;

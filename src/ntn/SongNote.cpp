@@ -37,7 +37,7 @@ TSongNote::TSongNote(int durationCode, uint16_t attributes)
     : m_attributes(attributes & (AttrMask(AttrCount) - 1)), m_durationCode(durationCode & 0x0F) {}
 
 TSongNote::TSongNote(TQMXStream& stream) {
-  const int version = GetMinorVersion();
+  const int version = stream.GetMinorVersion();
   const int code = stream.ReadShort() & 0x0F;
   // Codes 7 to 15 fit the field but name no note value; they read as the default quarter.
   m_durationCode = code <= kMaxDurationCode ? code : DurQuarter;

@@ -669,7 +669,7 @@ bool TStaffRange::ReadClip(TQMXStream& stream, int expectedCount) {
   std::vector<std::unique_ptr<TNotatedItem>> items;
   items.reserve(static_cast<size_t>(count));
   {
-    TMinorVersionScope scope(version);
+    TMinorVersionScope scope(stream, version);
     for (int i = 0; i < count; ++i) {
       std::unique_ptr<TNotatedItem> item;
       if (!ReadNotatedItem(stream, item) || stream.HasError())

@@ -30,7 +30,7 @@ TTempoData::TTempoData(TQMXStream& stream) {
       static_cast<int8_t>(position < -kMaxReadPosition || position > kMaxReadPosition ? kFallbackPosition : position);
   const int tempo = ReadSignedShort(stream);
   m_tempo = tempo < kMinStoredTempo ? kMinStoredTempo : tempo;
-  const int version = GetMinorVersion();
+  const int version = stream.GetMinorVersion();
   if (version >= 3) {
     const int base = stream.ReadShort();
     m_base = base <= TempoDottedHalf ? base : TempoQuarter; // no note value beyond the dotted half

@@ -27,7 +27,7 @@ TTimeSignatureData::TTimeSignatureData(TQMXStream& stream) {
   m_beats = CheckedBeats(stream.ReadShort());
   const int beatValue = stream.ReadShort();
   m_beatValue = beatValue <= kMaxBeatValue ? beatValue : 2;
-  if (GetMinorVersion() >= 3)
+  if (stream.GetMinorVersion() >= 3)
     m_style = stream.ReadShort() & 0x0F;
 }
 

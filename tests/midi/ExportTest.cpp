@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 
 using importtest::Describe;
-using importtest::TRecordingReporter;
 using smftest::ReadFile;
 using smftest::TRecordingReader;
 using Lines = std::vector<std::string>;
@@ -71,13 +70,11 @@ std::unique_ptr<TMusicScore> MakeTwoStaffScore() {
   return score;
 }
 
-bool Export(const TMusicScore& score, const std::string& path, TMidiExportOptions options = {},
-            TRecordingReporter* reporter = nullptr) {
+bool Export(const TMusicScore& score, const std::string& path, TMidiExportOptions options = {}) {
   TMidiExportRequest request;
   request.path = path;
   request.score = &score;
   request.options = options;
-  request.reporter = reporter;
   return ExportMidiFile(request);
 }
 
@@ -341,11 +338,11 @@ TEST(Export, ATrackLongerThanTheSongBufferIsWrittenWhole) {
     Put(*staff, Note(6, DurSixteenth));
   staff->Audit();
   score->AddStaff(std::move(staff));
-  TRecordingReporter reporter;
+  TScriptedHost host;
   TMidiExportOptions options;
   options.playBuffers = 1; // 1024 records: half of what the staff's 1000 notes need
-  EXPECT_TRUE(Export(*score, path, options, &reporter));
-  EXPECT_TRUE(reporter.boxes.empty());
+  EXPECT_TRUE(Export(*score, path, options));
+  EXPECT_TRUE(host.errors.empty());
   const std::vector<Lines> tracks = ReadTracks(path);
   ASSERT_EQ(tracks.size(), 2u);
   EXPECT_EQ(Matching(tracks[1], "NoteOn").size(), 1000u);
@@ -361,12 +358,12 @@ TEST(Export, FailureKeepsTheExistingTarget) {
   fs::create_directories(target);
   std::ofstream(target / "inside") << "previous contents";
   auto score = MakeTwoStaffScore();
-  TRecordingReporter reporter;
-  EXPECT_FALSE(Export(*score, target.string(), {}, &reporter));
+  TScriptedHost host;
+  EXPECT_FALSE(Export(*score, target.string(), {}));
   std::ifstream in(target / "inside", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous contents");
-  ASSERT_EQ(reporter.boxes.size(), 1u);
-  EXPECT_EQ(reporter.boxes[0].text, "There was a problem saving the file!");
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].text, "There was a problem saving the file!");
   int entries = 0;
   for (const auto& entry : fs::directory_iterator(folder))
     entries += entry.path() != target;
@@ -375,11 +372,11 @@ TEST(Export, FailureKeepsTheExistingTarget) {
 
 TEST(Export, FileThatCannotBeWritten) {
   auto score = MakeTwoStaffScore();
-  TRecordingReporter reporter;
-  EXPECT_FALSE(Export(*score, "/nonexistent-directory/out.mid", {}, &reporter));
-  ASSERT_EQ(reporter.boxes.size(), 1u);
-  EXPECT_EQ(reporter.boxes[0].title, "/nonexistent-directory/out.mid");
-  EXPECT_EQ(reporter.boxes[0].text, "There was a problem saving the file!");
+  TScriptedHost host;
+  EXPECT_FALSE(Export(*score, "/nonexistent-directory/out.mid", {}));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].title, "/nonexistent-directory/out.mid");
+  EXPECT_EQ(host.errors[0].text, "There was a problem saving the file!");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The whole MIDI file import: reading, the conductor, the formatting passes and the reports.
 #include "ImportTestUtil.h"
+#include "ntn/NameLists.h"
 #include "ntn/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -7,21 +8,18 @@
 #include <algorithm>
 
 using importtest::Describe;
-using importtest::TRecordingReporter;
 using smftest::FixturePath;
 
 namespace {
 
 struct TImport {
   TScriptedHost host;
-  TRecordingReporter reporter;
   TMidiImportOptions options;
   std::unique_ptr<TMusicScore> score;
 
   TMusicScore& Run(const std::string& fixture) {
     TMidiImportRequest request;
     request.path = FixturePath(fixture);
-    request.reporter = &reporter;
     score = ImportMidiFile(request, options);
     EXPECT_TRUE(score) << fixture;
     return *score;
@@ -63,7 +61,7 @@ TEST(ImportFile, ScaleInFormatZero) {
   EXPECT_EQ(CountType(staff, ItemBarLine), 3);
   EXPECT_EQ(staff.GetUpperBoundary(), -16);
   EXPECT_EQ(staff.GetLowerBoundary(), 10);
-  EXPECT_TRUE(import.reporter.boxes.empty());
+  EXPECT_TRUE(import.host.errors.empty());
   EXPECT_TRUE(import.host.informations.empty());
   EXPECT_EQ(import.host.waitDepth, 0);
   EXPECT_TRUE(import.host.statusStack.empty());
@@ -130,7 +128,7 @@ TEST(ImportFile, NamesPortsAndNotices) {
   ASSERT_EQ(ab.GetStaffCount(), 2);
   EXPECT_EQ(ab.GetStaff(0)->GetName(), "A");
   EXPECT_EQ(ab.GetStaff(1)->GetName(), "B");
-  EXPECT_TRUE(short3.reporter.boxes.empty());
+  EXPECT_TRUE(short3.host.errors.empty());
 }
 
 TEST(ImportFile, StatusTextsOfTheFormattingStages) {
@@ -177,15 +175,33 @@ TEST(ImportFile, OptionsAreAskedAndCancelEndsTheImport) {
   EXPECT_TRUE(host.statusStack.empty());
 }
 
+// A caller that gives no song information gets the program's default block, not an empty one; a caller's
+// block is taken as it is.
+TEST(ImportFile, SongInformationDefaultsToTheProgramsBlock) {
+  TImport import;
+  const TSongInfo& song = import.Run("format0-scale.mid").GetSongInfo();
+  EXPECT_STREQ(song.copyright1, GetDefaultSongInfo().copyright1);
+  EXPECT_STREQ(song.copyright2, "All Rights Reserved");
+
+  TSongInfo given{};
+  std::snprintf(given.comments, sizeof given.comments, "Given");
+  TMidiImportRequest request;
+  request.path = FixturePath("format0-scale.mid");
+  request.songInfo = &given;
+  auto score = ImportMidiFile(request, import.options);
+  ASSERT_TRUE(score);
+  EXPECT_STREQ(score->GetSongInfo().comments, "Given");
+  EXPECT_STREQ(score->GetSongInfo().copyright2, "");
+}
+
 TEST(ImportFile, FileThatCannotBeOpened) {
   TImport import;
   TMidiImportRequest request;
   request.path = "/nonexistent/file.mid";
-  request.reporter = &import.reporter;
   EXPECT_FALSE(ImportMidiFile(request, import.options));
-  ASSERT_EQ(import.reporter.boxes.size(), 1u);
-  EXPECT_EQ(import.reporter.boxes[0].title, "/nonexistent/file.mid");
-  EXPECT_EQ(import.reporter.boxes[0].text, "There was a problem reading the file!");
+  ASSERT_EQ(import.host.errors.size(), 1u);
+  EXPECT_EQ(import.host.errors[0].title, "/nonexistent/file.mid");
+  EXPECT_EQ(import.host.errors[0].text, "There was a problem reading the file!");
 }
 
 // Hostile files give their message and a score that opens: what could be read, at least one staff.
@@ -222,12 +238,12 @@ TEST(ImportFile, HostileFilesGiveAClearErrorAndAScore) {
     }
     EXPECT_EQ(warningBoxes, c.warnings) << c.fixture;
     if (*c.error) {
-      ASSERT_EQ(import.reporter.boxes.size(), 1u) << c.fixture;
-      EXPECT_EQ(import.reporter.boxes[0].title, SMFErrorTitle);
-      EXPECT_EQ(import.reporter.boxes[0].text, c.error) << c.fixture;
+      ASSERT_EQ(import.host.errors.size(), 1u) << c.fixture;
+      EXPECT_EQ(import.host.errors[0].title, SMFErrorTitle);
+      EXPECT_EQ(import.host.errors[0].text, c.error) << c.fixture;
       EXPECT_GE(errorBoxes, 1) << c.fixture;
     } else {
-      EXPECT_TRUE(import.reporter.boxes.empty()) << c.fixture;
+      EXPECT_TRUE(import.host.errors.empty()) << c.fixture;
       EXPECT_EQ(errorBoxes, 0) << c.fixture;
     }
     EXPECT_EQ(import.host.waitDepth, 0);

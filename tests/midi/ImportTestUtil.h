@@ -1,5 +1,5 @@
 // Helpers for the MIDI file import and export tests: a short text for every item of a staff, a builder of
-// small standard MIDI files, and a reporter that records its boxes.
+// small standard MIDI files.
 #pragma once
 
 #include "SMFRecorder.h"
@@ -24,8 +24,6 @@
 #include <vector>
 
 namespace importtest {
-
-using TRecordingReporter = TSMFRecordingReporter;
 
 inline std::string Tie(const TSongNote& note) { return note.HasAttribute(AttrTieOut) ? "~" : ""; }
 

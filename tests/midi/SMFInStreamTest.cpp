@@ -1,4 +1,5 @@
 #include "SMFRecorder.h"
+#include "ntn/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
@@ -397,30 +398,31 @@ TEST(SMFInStreamHostile, EmptySourceFindsNoHeader) {
 
 // --- reporting ------------------------------------------------------------------------------------------
 
-struct TBoxes : TSMFReporter {
-  void ShowError(const std::string& title, const std::string& text) override { shown.push_back(title + ": " + text); }
-  Lines shown;
-};
-
 TEST(SMFStreamReporting, OnlyTheFirstErrorIsShownAndWarningsAreCounted) {
   std::vector<uint8_t> bytes = ReadFile(FixturePath("no-running-status.mid"));
   TQMXFlatRamStream source(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
   TSMFInStream reader(source);
-  TBoxes boxes;
-  reader.SetReporter(&boxes);
+  TScriptedHost host;
   EXPECT_TRUE(reader.Read());
   EXPECT_EQ(reader.GetWarnings(), 2);
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(host.errors.empty());
   reader.Error("first");
   reader.Error("second");
-  EXPECT_EQ(boxes.shown, Lines{"MIDI File Error: first"});
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].title + ": " + host.errors[0].text, "MIDI File Error: first");
   EXPECT_EQ(reader.FirstError(), "first");
   EXPECT_TRUE(reader.HasError());
 }
 
-TEST(SMFStreamReporting, WithoutReporterTheFirstErrorIsKept) {
-  TReadRun run(ReadFile(FixturePath("bad-track-tag.mid")));
-  EXPECT_EQ(run.reader.FirstError(), "Expected string [MTrk] not found");
+TEST(SMFStreamReporting, AKeptFirstErrorIsNotShown) {
+  TScriptedHost host;
+  std::vector<uint8_t> bytes = ReadFile(FixturePath("bad-track-tag.mid"));
+  TQMXFlatRamStream source(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
+  TSMFInStream reader(source);
+  reader.SetErrorBox(TSMFErrorBox::Kept);
+  reader.Read();
+  EXPECT_EQ(reader.FirstError(), "Expected string [MTrk] not found");
+  EXPECT_TRUE(host.errors.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "midi/SMFOutStream.h"
 #include "SMFRecorder.h"
+#include "ntn/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
@@ -326,20 +327,15 @@ TEST(SMFOutStreamRoundTrip, MidoReadsWhatWasWritten) {
 
 // --- failures ---------------------------------------------------------------------------------------------
 
-struct TBoxes : TSMFReporter {
-  void ShowError(const std::string& title, const std::string& text) override { shown.push_back(title + ": " + text); }
-  Lines shown;
-};
-
 TEST(SMFOutStreamFailure, FullDestinationFailsTheWriteWithOneReport) {
   uint8_t memory[20];
   TQMXFlatRamStream small(memory, sizeof memory, 0);
   TTestWriter w(small, SongTracks());
-  TBoxes boxes;
-  w.SetReporter(&boxes);
+  TScriptedHost host;
   EXPECT_FALSE(w.Write(0, 2, 192));
   EXPECT_EQ(w.errors, Lines{"error writing"});
-  EXPECT_EQ(boxes.shown, Lines{"MIDI File Error: error writing"});
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].title + ": " + host.errors[0].text, "MIDI File Error: error writing");
 }
 
 TEST(SMFOutStreamFailure, BufferedFileThatCannotBeWrittenFailsTheWrite) {

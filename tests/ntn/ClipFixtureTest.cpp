@@ -66,7 +66,10 @@ bool Paste(TMusicStaff& staff, const std::vector<uint8_t>& block, TStaffRange& r
   std::vector<uint8_t> bytes = block;
   TQMXFlatRamStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
   range = TStaffRange(&staff, 1, 1);
-  return range.ReadClipboardBlock(stream);
+  const bool read = range.ReadClipboardBlock(stream);
+  // The clip reader's version scope puts back what it found, on every exit.
+  EXPECT_EQ(stream.GetMinorVersion(), kCurrentMinorVersion);
+  return read;
 }
 
 // A staff of the given item count: padding rests between its two bar lines.
@@ -95,7 +98,6 @@ TEST(ClipFixture, EveryBlockGivesItsManifestResultAndARefusalChangesNothing) {
     TStaffRange range;
     const bool read = Paste(staff, block, range);
     EXPECT_EQ(read, entry.result == "true");
-    EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
     if (!read) {
       EXPECT_EQ(StaffBytes(staff), before);
       continue;
@@ -173,7 +175,6 @@ TEST(ClipFixture, OlderMinorVersionReadsItsOwnWords) {
   TMusicStaff staff;
   TStaffRange range;
   ASSERT_TRUE(Paste(staff, ReadFixture("minor-3.clip"), range));
-  EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
   ASSERT_EQ(range.GetCount(), 4);
   auto* first = ItemAs<TMusicNote>(staff, 1);
   auto* second = ItemAs<TMusicNote>(staff, 2);

@@ -30,7 +30,10 @@ std::vector<uint8_t> StaffBytes(TMusicStaff& staff) {
 
 bool ReadBytes(TStaffRange& range, std::vector<uint8_t> bytes, bool block = false) {
   TQMXFlatRamStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
-  return block ? range.ReadClipboardBlock(stream) : range.Read(stream);
+  const bool read = block ? range.ReadClipboardBlock(stream) : range.Read(stream);
+  // The clip reader's version scope puts back what it found, on every exit.
+  EXPECT_EQ(stream.GetMinorVersion(), kCurrentMinorVersion);
+  return read;
 }
 
 // Bar, eighths at positions 0..4, bar, a quarter and a rest.
@@ -113,7 +116,6 @@ TEST(ClipRoundTrip, EveryCutShortClipIsRefusedWithTheStaffUnchanged) {
     TStaffRange paste(target.get(), 4, 4);
     EXPECT_FALSE(ReadBytes(paste, std::vector<uint8_t>(clip.begin(), clip.begin() + length)));
     EXPECT_EQ(StaffBytes(*target), before);
-    EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
   }
 }
 
@@ -138,7 +140,6 @@ TEST(ClipRoundTrip, HostileHeadersAreRefused) {
     TStaffRange paste(target.get(), 2, 2);
     EXPECT_FALSE(ReadBytes(paste, clip));
     EXPECT_EQ(StaffBytes(*target), before);
-    EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
   }
 }
 

@@ -76,7 +76,7 @@ struct TReadResult {
 TReadResult ReadAt(const TBytes& bytes, int version = kCurrentMinorVersion) {
   TBytes copy = bytes;
   TQMXFlatRamStream stream(copy.data(), static_cast<uint32_t>(copy.size()), static_cast<uint32_t>(copy.size()));
-  TMinorVersionScope scope(version);
+  stream.SetMinorVersion(version);
   TReadResult result;
   result.ok = ReadNotatedItem(stream, result.item);
   result.streamError = stream.HasError();
@@ -465,32 +465,55 @@ TEST(ItemRecord, EveryShortenedRecordFails) {
   }
 }
 
-TEST(ItemRecord, MinorVersionIsRestoredOnEveryExit) {
-  EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
+// The scope puts back the version it found, on every exit: a read inside a read of the same stream leaves
+// the outer read's version in force.
+TEST(ItemRecord, MinorVersionScopeRestoresWhatItFound) {
+  TQMXFlatRamStream stream(16, 16);
+  EXPECT_EQ(stream.GetMinorVersion(), kCurrentMinorVersion);
   {
-    TMinorVersionScope scope(3);
-    EXPECT_EQ(GetMinorVersion(), 3);
+    TMinorVersionScope outer(stream, 3);
+    EXPECT_EQ(stream.GetMinorVersion(), 3);
+    {
+      TMinorVersionScope inner(stream, 5);
+      EXPECT_EQ(stream.GetMinorVersion(), 5);
+    }
+    EXPECT_EQ(stream.GetMinorVersion(), 3);
+    try {
+      TMinorVersionScope failing(stream, 2);
+      throw std::runtime_error("read failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(stream.GetMinorVersion(), 3);
   }
-  EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
-  try {
-    TMinorVersionScope scope(2);
-    throw std::runtime_error("read failed");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
-  ReadAt(Words({19}), 4); // a failing read
-  EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
+  EXPECT_EQ(stream.GetMinorVersion(), kCurrentMinorVersion);
+}
+
+// The version belongs to the stream: records of two streams in different versions read side by side.
+TEST(ItemRecord, MinorVersionIsAPropertyOfTheStream) {
+  TTempoData tempo(-9, 80, TempoDottedQuarter);
+  tempo.SetShowText(true);
+  TQMXFlatRamStream current(64, 64);
+  WriteNotatedItem(current, tempo);
+  ASSERT_TRUE(current.Seek(0));
+  TQMXFlatRamStream older(64, 64);
+  TMinorVersionScope olderRead(older, 2);
+  std::unique_ptr<TNotatedItem> read;
+  ASSERT_TRUE(ReadNotatedItem(current, read));
+  EXPECT_TRUE(static_cast<TTempoData*>(read.get())->GetShowText());
+  EXPECT_EQ(older.GetMinorVersion(), 2);
+  EXPECT_EQ(current.GetMinorVersion(), kCurrentMinorVersion);
 }
 
 // Cloning inside an older file's read writes and reads the current format, and leaves the file's version.
 TEST(ItemRecord, CloneDuringAnOlderReadKeepsThatVersion) {
   TTempoData tempo(-9, 80, TempoDottedQuarter);
   tempo.SetShowText(true);
-  TMinorVersionScope scope(2);
+  TQMXFlatRamStream file(16, 16);
+  TMinorVersionScope scope(file, 2);
   std::unique_ptr<TNotatedItem> copy = TNotatedItem::Clone(tempo);
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(static_cast<TTempoData*>(copy.get())->GetShowText());
-  EXPECT_EQ(GetMinorVersion(), 2);
+  EXPECT_EQ(file.GetMinorVersion(), 2);
 }
 
 // What the record does not carry comes back in its read state.

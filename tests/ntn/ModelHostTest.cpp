@@ -53,3 +53,29 @@ TEST(ModelHost, WaitScopeShowsWaitAndStatusUntilItEnds) {
   EXPECT_TRUE(host.statusStack.empty());
   EXPECT_EQ(host.statusTexts, (std::vector<std::string>{"Outer", "Inner"}));
 }
+
+TEST(ModelHost, StatusTextShowReplacesItsOwnTextOnly) {
+  TScriptedHost host;
+  TModelStatusText outer("Outer");
+  {
+    TModelStatusText status;
+    status.Show("One");
+    status.Show("Two");
+    EXPECT_EQ(host.statusStack, (std::vector<std::string>{"Outer", "Two"}));
+    status.Clear();
+    status.Clear(); // a second Clear takes nothing more away
+    EXPECT_EQ(host.statusStack, (std::vector<std::string>{"Outer"}));
+    status.Show("Three");
+  }
+  EXPECT_EQ(host.statusStack, (std::vector<std::string>{"Outer"}));
+  EXPECT_EQ(host.statusTexts, (std::vector<std::string>{"Outer", "One", "Two", "Three"}));
+}
+
+TEST(ModelHost, ErrorBoxesReachTheHost) {
+  TScriptedHost host;
+  GetModelHost().ShowError("Title", "Text");
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].title, "Title");
+  EXPECT_EQ(host.errors[0].text, "Text");
+  EXPECT_TRUE(host.informations.empty());
+}

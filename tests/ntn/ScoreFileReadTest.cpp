@@ -54,7 +54,6 @@ TEST(ScoreFileRead, EveryFixtureGivesItsManifestResult) {
     if (fixture.result == ScoreFileNotScore) {
       EXPECT_EQ(result.product, "");
     }
-    EXPECT_EQ(GetMinorVersion(), kCurrentMinorVersion);
     EXPECT_EQ(host.waitDepth, 0);
     EXPECT_TRUE(host.statusStack.empty());
     if (score) {
@@ -305,7 +304,6 @@ TEST(ScoreFileRead, EveryTruncationOfAGoodFileGivesNoScore) {
       EXPECT_EQ(score, nullptr) << name << " cut at " << cut;
       EXPECT_TRUE(result.code == ScoreFileNotScore || result.code == ScoreFileReadError)
           << name << " cut at " << cut << " gave " << result.code;
-      ASSERT_EQ(GetMinorVersion(), kCurrentMinorVersion);
     }
   }
 }

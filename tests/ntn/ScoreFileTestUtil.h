@@ -1,6 +1,8 @@
 // Helpers for the score file tests: the fixture files with their manifest, and reading from bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -45,7 +47,10 @@ inline std::vector<TScoreFixture> ReadScoreManifest() {
 // Reads a score from bytes in memory.
 inline std::unique_ptr<TMusicScore> ReadScoreBytes(std::vector<uint8_t> bytes, TScoreFileResult& result) {
   TQMXFlatRamStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
-  return ReadScoreHeader(stream, result);
+  auto score = ReadScoreHeader(stream, result);
+  // The header reader's version scope puts back what it found, on every exit.
+  EXPECT_EQ(stream.GetMinorVersion(), kCurrentMinorVersion);
+  return score;
 }
 
 // The bytes a score file of the score holds.

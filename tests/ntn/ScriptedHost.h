@@ -45,6 +45,7 @@ public:
   void ShowInformation(const std::string& title, const std::string& text) override {
     informations.push_back({title, text});
   }
+  void ShowError(const std::string& title, const std::string& text) override { errors.push_back({title, text}); }
 
   int waitDepth = 0;
   int waitCount = 0;
@@ -52,6 +53,7 @@ public:
   std::vector<std::string> statusStack; // the texts still shown
   std::vector<TQuestion> questions;
   std::vector<TQuestion> informations;
+  std::vector<TQuestion> errors;
 
 private:
   TModelHost* m_previous;

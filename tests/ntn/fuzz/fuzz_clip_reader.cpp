@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TQMXFlatRamStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
   TStaffRange range(&staff, 2, 2);
   const bool read = range.ReadClipboardBlock(stream);
-  if (GetMinorVersion() != kCurrentMinorVersion)
+  if (stream.GetMinorVersion() != kCurrentMinorVersion)
     __builtin_trap();
   if (!read) {
     if (StaffBytes(staff) != before)

@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TQMXFlatRamStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
   std::vector<std::unique_ptr<TNotatedItem>> items;
   {
-    TMinorVersionScope scope(version);
+    TMinorVersionScope scope(stream, version);
     std::unique_ptr<TNotatedItem> item;
     while (ReadNotatedItem(stream, item))
       items.push_back(std::move(item));
     if (item)
       __builtin_trap(); // a failed read must leave no item
   }
-  if (GetMinorVersion() != kCurrentMinorVersion)
+  if (stream.GetMinorVersion() != kCurrentMinorVersion)
     __builtin_trap();
 
   for (const auto& read : items) {

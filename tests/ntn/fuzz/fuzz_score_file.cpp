@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TQMXFlatRamStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
   TScoreFileResult result;
   auto score = ReadScoreHeader(in, result);
-  if (GetMinorVersion() != kCurrentMinorVersion)
+  if (in.GetMinorVersion() != kCurrentMinorVersion)
     __builtin_trap();
   if ((score != nullptr) != (result.code == ScoreFileCurrent || result.code == ScoreFileOlder))
     __builtin_trap();

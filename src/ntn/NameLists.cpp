@@ -1,4 +1,4 @@
-#include "drawing/NameLists.h"
+#include "ntn/NameLists.h"
 
 #include <array>
 #include <cstdio>

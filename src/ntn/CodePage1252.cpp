@@ -1,4 +1,4 @@
-#include "drawing/CodePage1252.h"
+#include "ntn/CodePage1252.h"
 
 #include <array>
 
