@@ -12,6 +12,10 @@ public:
   explicit TClefData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemClef; }
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+
   void Write(TQMXStream& stream) const override;
 
   // The key signatures after the clef learn it as their clef in force.

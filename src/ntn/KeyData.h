@@ -24,6 +24,10 @@ public:
   explicit TKeyData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemKeySignature; }
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+
   void Write(TQMXStream& stream) const override;
 
   // Context: a clef gives the clef in force, a key the previous key.

@@ -26,6 +26,13 @@ public:
   TMusicNote(const TMusicNote&) = default;
 
   int GetItemType() const override { return ItemNote; }
+
+  // Line layout (NoteLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  int GetSpacing(TItemLine& line, const TItemPlacement& placement) const override;
+  // The x of the stem from the entry's left edge.
+  int GetStemOffset(TItemLine& line, const TItemPlacement& placement) const;
+
   void Write(TQMXStream& stream) const override;
 
   int GetNoteCount() const override { return 1; }

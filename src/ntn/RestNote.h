@@ -12,6 +12,11 @@ public:
   TRestNote(const TRestNote&) = default;
 
   int GetItemType() const override { return ItemRest; }
+
+  // Line layout (NoteLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  int GetSpacing(TItemLine& line, const TItemPlacement& placement) const override;
+
   TRestNote* GetRest() override { return this; }
   bool IsRest() const override { return true; }
 

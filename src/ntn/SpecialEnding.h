@@ -20,6 +20,10 @@ public:
   explicit TSpecialEnding(TQMXStream& stream);
 
   int GetItemType() const override { return ItemSpecialEnding; }
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+
   void Write(TQMXStream& stream) const override;
 
   void OnInsert(TMusicStaff& staff, int index) override;

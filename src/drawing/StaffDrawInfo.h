@@ -1,0 +1,161 @@
+// One staff line: the part of one staff shown beside the other visible staves, in the editor one long
+// line around the scroll position, on paper one line of a system.
+//
+// A line is an array of placements, one per item on it, built anew by each layout: LayoutFromTime for the
+// editor, LayoutFromItem for print. It carries the opening bar line, the clef and the key into the start
+// of a printed line, leaves lead space after clefs, keys, time signatures and bar lines, widens notes for
+// their lyric syllables, and answers the offset and hit queries of the editor and the questions items ask
+// while they measure and draw (TItemLine).
+//
+// A line holds at most kCapacity entries. A bar that needs more continues on the next line: a printed
+// line always holds a drawn item while its staff has items left, and each line keeps its own next start,
+// so a layout loop over the lines always advances and a line whose staff has ended stays ended.
+#pragma once
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "ntn/ItemLine.h"
+#include "ntn/ItemPlacement.h"
+#include "ntn/NtnIdx.h"
+#include "platform/gdi/GdiObjects.h"
+
+class TLyric;
+class TMusicFonts;
+class TNotatedItem;
+class TScoreDrawInfo;
+
+class TStaffDrawInfo : public TItemLine {
+public:
+  static constexpr int kCapacity = 150;
+  static constexpr int kMaxLyricLines = 8;
+  // The offsets of items that lie after and before the line.
+  static constexpr int kAfterLine = INT_MAX;
+  static constexpr int kBeforeLine = INT_MIN + 1;
+
+  TStaffDrawInfo(TScoreDrawInfo& owner, int visibleIndex);
+  TStaffDrawInfo(const TStaffDrawInfo&) = delete;
+  TStaffDrawInfo& operator=(const TStaffDrawInfo&) = delete;
+  ~TStaffDrawInfo() override;
+
+  // Binds the staff of that score index (none for an index outside the score): the line is emptied, the
+  // start cursor reset to item 0 and the lyric cursors rebound.
+  void SetStaff(int scoreStaffIndex);
+  // Cursor i onto lyric line i of the staff at syllable 0, for the first kMaxLyricLines lines; the
+  // others are dropped. Every layout calls it, so the cursors follow the staff's lyric lines as they are.
+  void ResetLyricCursors();
+  void SetY(int y) { m_y = y; }
+  int GetY() const { return m_y; }
+  void SetColor(int index) { m_color = index; }
+  int GetColor() const { return m_color; }
+  int GetVisibleIndex() const { return m_visibleIndex; }
+
+  // Building. Each starts from an empty line.
+  // The editor's line around the tick time: from the bar line before the second note before the time,
+  // every item, up to the third bar line past the width.
+  void LayoutFromTime(int ticks, int width);
+  // A printed line from the start item: at least one whole bar, ending with the first item whose own
+  // width passes the width after that, never inside a beam or triplet group. False when the line holds
+  // no drawn item (the staff has ended).
+  bool LayoutFromItem(int start, int width);
+  // Shorten a built line: before the first entry at which the sum of ticks passes the limit; back to its
+  // last bar line.
+  void CutAtTicks(int limit);
+  void TrimToLastBar();
+  // Widens notes whose lyric syllables need more room than the line gives them.
+  void SpaceLyrics();
+  // Fill the entry from a cursor on an item (the cursor's sums are those at the item), with its lead space.
+  void FillPlacement(int entry, const TRelNtnIdx& cursor);
+  // The same for the staff's item at the index, as an entry carried to the line start.
+  void FillCarriedPlacement(int entry, int itemIndex, const TRelNtnIdx& cursor);
+
+  // Where the next printed line of this staff starts: after the last drawn item; the staff's end once
+  // the staff has ended.
+  int GetNextStart() const { return m_nextStart; }
+  bool IsEnded() const;
+
+  // The line.
+  int GetCount() const { return m_count; }
+  const TItemPlacement& GetPlacement(int entry) const { return m_placements[static_cast<size_t>(entry)]; }
+  TItemPlacement& GetPlacement(int entry) { return m_placements[static_cast<size_t>(entry)]; }
+  // The last entry; null for an empty line.
+  const TItemPlacement* LastPlacement() const;
+  const TRelNtnIdx& GetStartCursor() const { return m_start; }
+  // The lyric cursor of line i; null when the staff has no such line.
+  TLyric* GetLyricCursor(int line) const;
+
+  // The staff and its place among the visible staves.
+  TMusicStaff* GetStaff() const override { return m_staff; }
+  int GetScoreStaffIndex() const { return m_scoreStaffIndex; }
+  TMusicFonts& GetFonts() const;
+  TItemCanvas& GetCanvas() override;
+  bool IsEditView() const override;
+  bool IsFirstStaff() const override { return m_visibleIndex == 0; }
+  bool IsLastStaff() const override;
+  bool HasOrchestralStaff() const override;
+  int GetBarNumberStyle() const override;
+  int GetBarNumberStart() const override;
+  bool IsUpperGrandStaff() const;
+  bool IsLowerGrandStaff() const;
+  // Whether the staff's bar lines join the visible staff below (direction < 0) or above (> 0).
+  bool IsJoined(int direction) const;
+
+  // Vertical places.
+  int PositionToY(int position) const;
+  // Truncates toward zero: a quarter space above the middle line is position 0.
+  int YToPosition(int y) const;
+  TRect GetExtent() const;
+
+  // Items on the line. Entries that are line-start markers hold no item.
+  int FirstDrawnItem() const;
+  int LastDrawnItem() const;
+  int PlacementOfItem(int itemIndex) const;
+  // The left edge of the item's first entry (carried entries included); kAfterLine or kBeforeLine when
+  // the item has no entry. Check IsItemDrawn before doing arithmetic with it.
+  int GetItemOffset(int itemIndex) const;
+  // The item's right edge without its spacing; the same sentinels.
+  int GetItemAnchorX(int itemIndex) const;
+  bool IsItemDrawn(int itemIndex) const;
+  // The item of the first entry at or right of the offset; the last drawn item when none.
+  int ItemAtX(int offset) const;
+  int FindItemIndex(int ticks) const;
+  int FindItemX(int itemIndex) const;
+  int DistanceToBar(int entry, int direction) const;
+  bool FindPrevClef(int entry, int& kind) const;
+
+  // What the items ask of their entry.
+  bool IsLastPlacement(const TItemPlacement& placement) const override;
+  int DistanceToBar(const TItemPlacement& placement, int direction) const override;
+  bool FindPrevClef(const TItemPlacement& placement, int& kind) const override;
+
+private:
+  // Starts a build: an empty line, the lyric cursors rebound.
+  void BeginLayout();
+  void EndLayout(int count);
+  TItemPlacement& EntryAt(int entry);
+  // Steps 1 to 3 of filling an entry; no lead space.
+  void FillEntry(int entry, const TNotatedItem& item, const TRelNtnIdx& cursor);
+  void ApplyLeadSpace(int entry);
+  // The entry's number, or -1 for a placement not of this line.
+  int EntryOf(const TItemPlacement& placement) const;
+  TNotatedItem* ItemOf(const TItemPlacement& placement) const;
+  // The carried entries of a printed line from the start s: the opening bar line, then the clef and the
+  // key in force. Real clefs and keys standing between s and the first note are entered as ordinary
+  // entries and their indexes handed back, so the main loop skips them.
+  int StartPrintedLine(int start, int& total, int& skipClef, int& skipKey);
+
+  TScoreDrawInfo& m_owner;
+  int m_visibleIndex;
+  int m_scoreStaffIndex = -1;
+  TMusicStaff* m_staff = nullptr;
+  int m_y = 0;
+  std::vector<TItemPlacement> m_placements;
+  int m_count = 0;
+  bool m_building = false;
+  int m_color = 0;
+  int m_nextStart = 0;
+  TRelNtnIdx m_start;
+  std::array<std::unique_ptr<TLyric>, kMaxLyricLines> m_lyrics;
+};

@@ -1,0 +1,120 @@
+// How tempo and dynamic marks, patches, controllers, pedal marks, performance styles and texts measure
+// themselves on a staff line.
+//
+// A mark that does not preserve its width takes no room in print and only the placeholder's in the
+// editor; its text is drawn beyond its width. Kinds and levels a score file may hold beyond their name
+// lists measure as the nearest entry of the list.
+#include <algorithm>
+#include <cstdio>
+
+#include "ntn/DynamicLevelData.h"
+#include "ntn/DynamicVariance.h"
+#include "ntn/GenericControl.h"
+#include "ntn/ItemCanvas.h"
+#include "ntn/ItemLine.h"
+#include "ntn/MusicGlyph.h"
+#include "ntn/NameLists.h"
+#include "ntn/PatchData.h"
+#include "ntn/PerformanceStyle.h"
+#include "ntn/SustainPedal.h"
+#include "ntn/TempoData.h"
+#include "ntn/TempoVariance.h"
+#include "ntn/TextExpression.h"
+
+namespace {
+
+// Name lists the marks show.
+constexpr int kDynamicAbbreviations = 13;
+constexpr int kDynamicVarianceAbbreviations = 15;
+constexpr int kTempoNames = 20;
+constexpr int kTempoVarianceAbbreviations = 22;
+constexpr int kStyleAbbreviations = 24;
+
+int PlaceholderWidth(TItemLine& line) { return line.IsEditView() ? line.GetCanvas().GlyphWidth(GlyphPlaceholder) : 0; }
+
+} // namespace
+
+bool TTempoData::TakesSpace(TItemLine& line) const { return line.IsEditView() || m_showValue || m_showText; }
+
+int TTempoData::Measure(TItemLine& line, const TItemPlacement&) const {
+  if (!m_preserveWidth)
+    return PlaceholderWidth(line);
+  TItemCanvas& canvas = line.GetCanvas();
+  const char* word = m_showText ? GetListItem(kTempoNames, m_textIndex) : nullptr;
+  const int braces = !m_showValue && !m_showText ? canvas.BoldTextWidth("{} ") : 0;
+  if (!line.IsEditView() && !m_showValue)
+    return braces + (word ? canvas.BoldTextWidth(word) : 0);
+  return braces + canvas.TempoMarkWidth(word, m_base, GetTempo(m_base));
+}
+
+int TTempoVariance::Measure(TItemLine& line, const TItemPlacement&) const {
+  if (!m_preserveWidth)
+    return PlaceholderWidth(line);
+  TItemCanvas& canvas = line.GetCanvas();
+  const int kind = std::clamp(m_kind, 0, int(kMaxKind));
+  if (kind >= VarAccelerando)
+    return canvas.ItalicTextWidth(GetListItem(kTempoVarianceAbbreviations, kind));
+  if (kind == VarFermata && !line.IsEditView())
+    return 0;
+  int width = canvas.GlyphWidth(kind == VarFermata ? GlyphFermata : GlyphBreathMark);
+  if (line.IsEditView() && m_delay != 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, ":%d", int(m_delay));
+    width += canvas.BoldTextWidth(text);
+  }
+  return width;
+}
+
+bool TDynamicLevelData::TakesSpace(TItemLine& line) const { return line.IsEditView() || !m_hiddenInPrint; }
+
+int TDynamicLevelData::Measure(TItemLine& line, const TItemPlacement&) const {
+  if (!m_preserveWidth)
+    return PlaceholderWidth(line);
+  TItemCanvas& canvas = line.GetCanvas();
+  int width = canvas.ItalicTextWidth(GetListItem(kDynamicAbbreviations, std::clamp(m_level, 0, int(DynFFF))));
+  if (m_hiddenInPrint)
+    width += canvas.ItalicTextWidth("{} ");
+  return width;
+}
+
+int TDynamicVariance::Measure(TItemLine& line, const TItemPlacement&) const {
+  if (!m_preserveWidth)
+    return PlaceholderWidth(line);
+  return line.GetCanvas().ItalicTextWidth(
+      GetListItem(kDynamicVarianceAbbreviations, std::clamp(m_kind, 0, int(VarSforzando))));
+}
+
+bool TPatchData::TakesSpace(TItemLine&) const { return false; }
+
+int TPatchData::Measure(TItemLine& line, const TItemPlacement&) const {
+  return line.IsEditView() ? line.GetCanvas().BoldTextWidth("{patch}") : 0;
+}
+
+bool TGenericControl::TakesSpace(TItemLine&) const { return false; }
+
+int TGenericControl::Measure(TItemLine& line, const TItemPlacement&) const {
+  return line.GetCanvas().BoldTextWidth("{mpc}");
+}
+
+int TSustainPedal::Measure(TItemLine& line, const TItemPlacement&) const {
+  return line.GetCanvas().GlyphWidth(IsDown() ? GlyphPedalDown : GlyphPedalUp);
+}
+
+int TPerformanceStyle::Measure(TItemLine& line, const TItemPlacement&) const {
+  if (!m_preserveWidth)
+    return PlaceholderWidth(line);
+  return line.GetCanvas().ItalicTextWidth(GetListItem(kStyleAbbreviations, std::clamp(m_style, 0, int(kMaxStyle))));
+}
+
+int TTextExpression::Measure(TItemLine& line, const TItemPlacement&) const {
+  if (!m_preserveWidth)
+    return PlaceholderWidth(line);
+  switch (m_textStyle) {
+  case TextItalic:
+    return line.GetCanvas().ItalicTextWidth(m_text);
+  case TextBold:
+    return line.GetCanvas().BoldTextWidth(m_text);
+  default:
+    return 0;
+  }
+}
