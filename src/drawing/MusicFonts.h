@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "ntn/ItemCanvas.h"
 #include "ntn/MusicGlyph.h"
@@ -138,6 +140,13 @@ private:
   TFontDesc m_savedFont;
   TFontDesc m_savedMeasureFont;
   int m_refsBeforePaint = 0;
+
+  // Text extents already measured, per font, for the measuring context they were measured on: laying out
+  // a score measures the same few texts (syllables, numbers, marks) thousands of times.
+  static constexpr size_t kMaxCachedExtents = 4096;
+  std::array<std::unordered_map<std::u16string, TSize>, 4> m_extentCache;
+  const TDC* m_extentCacheDC = nullptr;
+  int m_extentCacheResolution = 0;
 };
 
 // Opens a measuring scope for its lifetime.

@@ -12,6 +12,7 @@
 #include "ntn/MusicStaff.h"
 #include "ntn/NotatedItem.h"
 #include "ntn/SongNote.h"
+#include "ntn/StaffContext.h"
 
 namespace {
 
@@ -48,7 +49,29 @@ void TStaffDrawInfo::SetStaff(int scoreStaffIndex) {
   m_nextStart = 0;
   m_start.SetStaff(m_staff);
   m_start.Reset();
+  m_context = m_staff ? std::make_unique<TStaffContextSearch>(*m_staff) : nullptr;
+  ForgetPrinting();
   ResetLyricCursors();
+}
+
+void TStaffDrawInfo::ForgetPrinting() {
+  m_resuming = false;
+  m_lastPrintStart = -1;
+  m_lastItemCount = -1;
+  for (std::optional<TLyric>& cursor : m_lyricResume)
+    cursor.reset();
+  if (m_context)
+    m_context->Restart();
+}
+
+bool TStaffDrawInfo::ContinuesPrinting(int start) {
+  const int items = m_staff ? m_staff->GetItemCount() : -1;
+  const bool continues = m_lastPrintStart >= 0 && start > m_lastPrintStart && items == m_lastItemCount;
+  if (!continues)
+    ForgetPrinting();
+  m_lastPrintStart = start;
+  m_lastItemCount = items;
+  return continues;
 }
 
 void TStaffDrawInfo::ResetLyricCursors() {
@@ -145,6 +168,7 @@ void TStaffDrawInfo::FillCarriedPlacement(int entry, int itemIndex, const TRelNt
 }
 
 void TStaffDrawInfo::LayoutFromTime(int ticks, int width) {
+  ForgetPrinting();
   BeginLayout();
   if (!m_staff) {
     EndLayout(0);
@@ -205,7 +229,7 @@ int TStaffDrawInfo::StartPrintedLine(int start, int& total, int& skipClef, int& 
   TSimpleNtnIdx probe = walker;
   probe.MoveToNote(+1);
   int clef = -1, timeSig = -1, key = -1;
-  m_staff->FindContextItems(probe.GetIndex(), clef, timeSig, key);
+  m_context->Find(probe.GetIndex(), clef, timeSig, key);
   for (int index : {clef, key}) {
     if (index <= 0)
       continue;
@@ -224,6 +248,7 @@ int TStaffDrawInfo::StartPrintedLine(int start, int& total, int& skipClef, int& 
 }
 
 bool TStaffDrawInfo::LayoutFromItem(int start, int width) {
+  m_resuming = ContinuesPrinting(start);
   BeginLayout();
   if (!m_staff || !m_staff->GetItem(start) || start >= m_staff->GetLastIndex()) {
     EndLayout(0);
@@ -318,10 +343,12 @@ void TStaffDrawInfo::SpaceLyrics() {
   TItemCanvas& canvas = GetCanvas();
   const bool joined = IsJoined(-1);
   const int hyphen = canvas.BoldTextWidth("-");
-  for (const std::unique_ptr<TLyric>& lyric : m_lyrics) {
+  for (int line = 0; line < kMaxLyricLines; ++line) {
+    const TLyric* lyric = m_lyrics[static_cast<size_t>(line)].get();
+    std::optional<TLyric>& resume = m_lyricResume[static_cast<size_t>(line)];
     if (!lyric)
       continue;
-    TLyric cursor = *lyric;
+    TLyric cursor = m_resuming && resume ? *resume : *lyric;
     int pending = -1;
     std::string_view pendingText;
     int run = 0;
@@ -347,6 +374,8 @@ void TStaffDrawInfo::SpaceLyrics() {
       }
       run += placement->GetWidth();
     }
+    // The syllables of a later line lie after this one's.
+    resume = cursor;
   }
 }
 

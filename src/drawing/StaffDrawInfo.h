@@ -15,17 +15,19 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ntn/ItemLine.h"
 #include "ntn/ItemPlacement.h"
+#include "ntn/Lyrics.h"
 #include "ntn/NtnIdx.h"
 #include "platform/gdi/GdiObjects.h"
 
-class TLyric;
 class TMusicFonts;
 class TNotatedItem;
 class TScoreDrawInfo;
+class TStaffContextSearch;
 
 class TStaffDrawInfo : public TItemLine {
 public:
@@ -158,4 +160,15 @@ private:
   int m_nextStart = 0;
   TRelNtnIdx m_start;
   std::array<std::unique_ptr<TLyric>, kMaxLyricLines> m_lyrics;
+
+  // A printed line that continues the one before it (a greater start item, the staff unchanged in size)
+  // resumes the clef and key search and the lyric cursors where that line left them, so printing a staff
+  // line after line walks the staff and its lyrics once. Any other layout starts them afresh.
+  bool ContinuesPrinting(int start);
+  void ForgetPrinting();
+  std::unique_ptr<TStaffContextSearch> m_context;
+  std::array<std::optional<TLyric>, kMaxLyricLines> m_lyricResume;
+  bool m_resuming = false;
+  int m_lastPrintStart = -1;
+  int m_lastItemCount = -1;
 };
