@@ -1,14 +1,20 @@
-// Lateness of the real timer path, for timer periods of 1, 2 and 4 ms:
-//  - timer ticks: each periodic callback against its place on the period's grid;
+// Lateness of the real timer path, idle and under a load of one busy process per processor, with the
+// timer threads at real-time priority (SCHED_FIFO, where the system grants it) and at normal priority:
+//  - timer ticks: each periodic callback of a 1 ms timer against its place on the period's grid;
 //  - player events: each message the player library sends against its due time, with the library loaded
-//    from the bin folder and playing on a device that stamps what it receives.
-// Prints median, 99th percentile and maximum in microseconds.
+//    from the bin folder and playing on a device that stamps what it receives, at timer periods of 1 ms
+//    and 4 ms (the editor's default).
+// Prints median, 99th, 99.9th percentile and maximum in microseconds.
+#include "midi/PlayerLayouts.h"
 #include "platform/mmsystem/MidiOutDevices.h"
 #include "platform/mmsystem/MmTimer.h"
 #include "platform/mmsystem/MonotonicClock.h"
 #include "platform/win/PostMessage.h"
 #include "platform/win/SharedLibrary.h"
-#include "player/PlayerLayouts.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,18 +29,55 @@
 namespace {
 
 constexpr int RunMilliseconds = 3000;
-constexpr int PlayerRunMilliseconds = 6000;
+// Player events, one clock step apart: enough for a 99.9th percentile.
+constexpr int PlayerEvents = 1000;
+
+// The load of the run, printed in front of each figure with the priority the measured timer thread had.
+const char* g_load = "idle";
 
 void Report(const char* what, unsigned period, std::vector<int64_t> latenessNs) {
+  // The figure's timer thread is the last one the timer started.
+  const char* priority = MmTimerRealTimeInForce() ? "realtime" : "normal";
+  std::printf("%-5s %-8s %-14s period %u ms: ", g_load, priority, what, period);
   if (latenessNs.empty()) {
-    std::printf("%-14s period %u ms: no samples\n", what, period);
+    std::printf("no samples\n");
     return;
   }
   std::sort(latenessNs.begin(), latenessNs.end());
   auto at = [&](double q) { return latenessNs[static_cast<size_t>(q * (latenessNs.size() - 1))] / 1000.0; };
-  std::printf("%-14s period %u ms: %5zu samples  median %8.1f us  p99 %8.1f us  max %8.1f us\n", what, period,
-              latenessNs.size(), at(0.5), at(0.99), latenessNs.back() / 1000.0);
+  std::printf("%5zu samples  p50 %8.1f us  p99 %8.1f us  p99.9 %8.1f us  max %8.1f us\n", latenessNs.size(), at(0.5),
+              at(0.99), at(0.999), latenessNs.back() / 1000.0);
+  std::fflush(stdout);
 }
+
+// One process per processor, each spinning at normal priority until Stop.
+class TBusyProcesses {
+public:
+  void Start() {
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < processors; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;)
+          spin = spin + 1;
+      }
+      if (pid > 0)
+        m_pids.push_back(pid);
+    }
+  }
+  void Stop() {
+    for (pid_t pid : m_pids)
+      kill(pid, SIGKILL);
+    for (pid_t pid : m_pids)
+      waitpid(pid, nullptr, 0);
+    m_pids.clear();
+  }
+  ~TBusyProcesses() { Stop(); }
+
+private:
+  std::vector<pid_t> m_pids;
+};
 
 struct TTicks {
   std::mutex mutex;
@@ -91,14 +134,14 @@ uint32_t DueMs(uint32_t tempo, uint32_t ticks) { return (tempo / 192 * ticks + (
 void BenchPlayer(TSharedLibrary& library, TStampingDriver& device, HMIDIOUT handle, unsigned period) {
   auto play = library.Find<TPlayProc>("Play");
   auto stop = library.Find<TStopProc>("Stop");
-  // At 1000 bpm (60000 us a quarter) one event every 48 ticks, 15 ms apart: one clock step each, so
+  // At 2000 bpm (30000 us a quarter) one event every 48 ticks, 7.5 ms apart: one clock step each, so
   // every timer period keeps up with them.
-  constexpr uint32_t Tempo = 60000;
+  constexpr uint32_t Tempo = 30000;
   constexpr int Spacing = 48;
   auto block = std::make_unique<TMidiSongEventBuf>();
-  const int events = std::min(MidiBlockCapacity - 1, static_cast<int>(PlayerRunMilliseconds / 15));
+  const int events = std::min(MidiBlockCapacity - 1, PlayerEvents);
   block->records[0].tick = 0;
-  block->records[0].message = TRawEventTempo().Init(1000);
+  block->records[0].message = TRawEventTempo().Init(2000);
   for (int i = 0; i < events; ++i) {
     TMidiMessage& m = block->records[i + 1];
     m.tick = i * Spacing;
@@ -134,12 +177,20 @@ void BenchPlayer(TSharedLibrary& library, TStampingDriver& device, HMIDIOUT hand
   Report("player events", period, lateness);
 }
 
+// Every figure under the current load, with the timer threads at real-time and at normal priority.
+void BenchAll(TSharedLibrary& library, TStampingDriver& device, HMIDIOUT handle) {
+  for (bool realTime : {true, false}) {
+    SetMmTimerRealTimeWanted(realTime);
+    BenchTimerTicks(1);
+    for (unsigned period : {1u, 4u})
+      BenchPlayer(library, device, handle, period);
+  }
+  SetMmTimerRealTimeWanted(true);
+}
+
 } // namespace
 
 int main() {
-  for (unsigned period : {1u, 2u, 4u})
-    BenchTimerTicks(period);
-
   auto device = std::make_unique<TStampingDriver>();
   TStampingDriver* stamping = device.get();
   std::vector<std::unique_ptr<TMidiOutDriver>> drivers;
@@ -152,8 +203,13 @@ int main() {
     std::printf("player library not loaded: %s\n", library.GetError().c_str());
     return 1;
   }
-  for (unsigned period : {1u, 2u, 4u})
-    BenchPlayer(library, *stamping, handle, period);
+  std::printf("# load  priority figure                      samples, lateness\n");
+  BenchAll(library, *stamping, handle);
+  TBusyProcesses busy;
+  busy.Start();
+  g_load = "busy";
+  BenchAll(library, *stamping, handle);
+  busy.Stop();
   midiOutClose(handle);
   return 0;
 }

@@ -32,16 +32,18 @@ fi
 # listed here (the player, the older play library, the installer, the 16-bit part) keep only the rules
 # every folder keeps: nothing below app includes the shell or the editor, and the platform layer includes
 # nothing above it.
+# platform/file (the safe file replacement, POSIX only) sits below the model and every other part.
 declare -A allowed=(
-  [ntn]="ntn"
+  [platform/file]="platform/file"
+  [ntn]="ntn platform/file"
   [platform/gdi]="platform/gdi"
-  [platform/win]="platform/win"
-  [platform/mmsystem]="platform/mmsystem platform/win"
-  [platform/owl]="platform/owl platform/gdi platform/win"
-  [drawing]="drawing platform/gdi ntn"
-  [midi]="midi ntn platform/mmsystem platform/win"
-  [shell]="shell platform/owl platform/gdi platform/win ntn midi platform/mmsystem"
-  [editor]="editor drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem"
+  [platform/win]="platform/win platform/file"
+  [platform/mmsystem]="platform/mmsystem platform/win platform/file"
+  [platform/owl]="platform/owl platform/gdi platform/win platform/file"
+  [drawing]="drawing platform/gdi ntn platform/file"
+  [midi]="midi ntn platform/mmsystem platform/win platform/file"
+  [shell]="shell platform/owl platform/gdi platform/win ntn midi platform/mmsystem platform/file"
+  [editor]="editor drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem platform/file"
 )
 layer_of() { # src/a/b/File.h -> a, or platform/b for the platform layer
   local p=${1#src/}

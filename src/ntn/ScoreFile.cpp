@@ -19,6 +19,7 @@
 #include "ntn/NotatedItem.h"
 #include "ntn/QMXStream.h"
 #include "ntn/SafeFile.h"
+#include "platform/file/FileName.h"
 
 namespace {
 
@@ -87,15 +88,6 @@ void ParseMargins(const char* text, TPageMargins& margins) {
     *field = value;
     at = next;
   }
-}
-
-// The name with its extension replaced, in the same directory.
-std::string ReplaceExtension(const std::string& path, const char* extension) {
-  const size_t slash = path.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = path.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot > nameStart;
-  return (hasExtension ? path.substr(0, dot) : path) + "." + extension;
 }
 
 } // namespace
@@ -367,24 +359,8 @@ void TMusicStaff::Write(TQMXStream& stream) const {
 std::string ScoreBackupPath(const std::string& path) { return ReplaceExtension(path, "BAK"); }
 
 bool MakeScoreBackup(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+  struct stat entry;
+  if (::stat(path.c_str(), &entry) != 0)
     return errno == ENOENT;
-  std::vector<uint8_t> bytes;
-  uint8_t block[4096];
-  ssize_t got;
-  while ((got = ::read(fd, block, sizeof block)) != 0) {
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      break;
-    bytes.insert(bytes.end(), block, block + got);
-  }
-  ::close(fd);
-  if (got < 0 || bytes.size() > UINT32_MAX)
-    return false;
-  return ReplaceFileSafely(ScoreBackupPath(path), [&](TQMXBFStream& stream) {
-           stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-           return true;
-         }) == TReplaceResult::Replaced;
+  return CopyFileSafely(path, ScoreBackupPath(path)) == TReplaceResult::Replaced;
 }

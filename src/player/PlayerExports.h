@@ -2,8 +2,8 @@
 // through the function types of PlayerLayouts.h.
 #pragma once
 
+#include "midi/PlayerLayouts.h"
 #include "platform/mmsystem/MmSystem.h"
-#include "player/PlayerLayouts.h"
 
 #include <cstdint>
 

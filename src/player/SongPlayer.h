@@ -10,9 +10,9 @@
 // timer step), and Stop never holds it while it waits for the timer to end.
 #pragma once
 
+#include "midi/PlayerLayouts.h"
 #include "ntn/MidiMessage.h"
 #include "platform/mmsystem/MmSystem.h"
-#include "player/PlayerLayouts.h"
 
 #include <array>
 #include <atomic>

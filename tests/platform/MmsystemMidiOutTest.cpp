@@ -45,13 +45,21 @@ TEST_F(MidiOutTable, CountAndCapabilities) {
   EXPECT_EQ(MMSYSERR_INVALPARAM, midiOutGetDevCaps(0, nullptr, sizeof caps));
 }
 
-TEST_F(MidiOutTable, LongNamesAreCutTo31Characters) {
+TEST_F(MidiOutTable, LongNamesAreCutTo31CharactersInTheCapabilitiesOnly) {
+  const std::string longName = "Midi Through:Midi Through Port-0 (a long one)";
   std::vector<std::unique_ptr<TMidiOutDriver>> drivers;
-  drivers.push_back(std::make_unique<TRecordingMidiOutDriver>(std::string(40, 'x')));
+  drivers.push_back(std::make_unique<TRecordingMidiOutDriver>(longName));
   InstallMidiOutDrivers(std::move(drivers));
   MIDIOUTCAPS caps;
   ASSERT_EQ(MMSYSERR_NOERROR, midiOutGetDevCaps(0, &caps, sizeof caps));
-  EXPECT_EQ(31u, std::strlen(caps.szPname));
+  EXPECT_EQ(longName.substr(0, 31), caps.szPname);
+  std::string name;
+  ASSERT_TRUE(GetMidiOutDeviceName(0, name));
+  EXPECT_EQ(longName, name);
+  ASSERT_TRUE(GetMidiOutDeviceName(MIDI_MAPPER, name));
+  EXPECT_EQ("MIDI Mapper", name);
+  EXPECT_FALSE(GetMidiOutDeviceName(1, name));
+  EXPECT_FALSE(GetMidiOutDeviceName(-2, name));
 }
 
 TEST_F(MidiOutTable, OpenSendCloseAndHandleLifetime) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -122,6 +125,40 @@ TEST(RealTimeTimer, OneShotAndKillFromInside) {
   EXPECT_EQ(1u, once.times.size());
   EXPECT_EQ(1u, periodic.times.size());
   EXPECT_EQ(TIMERR_NOCANDO, timeKillEvent(id));
+}
+
+// The scheduling policy the callback ran under.
+void RecordPolicy(unsigned, unsigned, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  int policy = -1;
+  sched_param param{};
+  pthread_getschedparam(pthread_self(), &policy, &param);
+  reinterpret_cast<std::atomic<int>*>(user)->store(policy);
+}
+
+int PolicyOfAnEvent() {
+  std::atomic<int> policy{-2};
+  const unsigned id = timeSetEvent(1, 1, RecordPolicy, reinterpret_cast<DWORD_PTR>(&policy), TIME_ONESHOT);
+  EXPECT_NE(0u, id);
+  for (int i = 0; i < 500 && policy == -2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return policy;
+}
+
+TEST(RealTimeTimer, EventThreadsRunRealTimeWhereTheSystemAllowsIt) {
+  // Whether this process may take SCHED_FIFO at all, tried on a thread of its own.
+  bool allowed = false;
+  std::thread([&] {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    allowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+  }).join();
+
+  EXPECT_EQ(allowed ? SCHED_FIFO : SCHED_OTHER, PolicyOfAnEvent());
+  EXPECT_EQ(allowed, MmTimerRealTimeInForce());
+  SetMmTimerRealTimeWanted(false);
+  EXPECT_EQ(SCHED_OTHER, PolicyOfAnEvent());
+  EXPECT_FALSE(MmTimerRealTimeInForce());
+  SetMmTimerRealTimeWanted(true);
 }
 
 } // namespace

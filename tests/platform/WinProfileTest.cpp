@@ -291,6 +291,19 @@ TEST_F(Profile, DirectoryIsCreatedWhenFirstWritten) {
   EXPECT_EQ(GetPrivateProfileInt("S", "K", 8, Ini), 1);
 }
 
+TEST_F(Profile, EditWritesAllChangesAtOnce) {
+  WriteFile(Ini, ";options\n[S]\nA=1\n");
+  TProfileEdit edit(Ini);
+  EXPECT_TRUE(edit.Write("S", "A", "2"));
+  EXPECT_TRUE(edit.Write("S", "B", "3"));
+  EXPECT_TRUE(edit.Write("T", "C", "4"));
+  EXPECT_FALSE(edit.Write("T", "D=E", "5"));        // refused, the rest stands
+  EXPECT_EQ(ReadFile(Ini), ";options\n[S]\nA=1\n"); // nothing written before the commit
+  ASSERT_TRUE(edit.Commit());
+  EXPECT_EQ(ReadFile(Ini), ";options\n[S]\nA=2\nB=3\n\n[T]\nC=4\n");
+  EXPECT_TRUE(edit.Commit()); // nothing more to write
+}
+
 TEST(ProfileText, UnchangedTextKeepsEveryByte) {
   const std::string texts[] = {"", "\n", "\r\n\r\n", "[A]\r\nX=1\nY=2\r", "no section\n;c\n[A", "[A]\nX=1"};
   for (const std::string& text : texts)

@@ -33,4 +33,9 @@ TEST(SharedLibrary, FailuresSayWhy) {
   EXPECT_FALSE(FreeLibrary(nullptr));
 }
 
+TEST(SharedLibrary, ProgramDirectoryHoldsTheRunningProgram) {
+  // The test programs are built into the bin folder, beside the player libraries.
+  EXPECT_TRUE(std::filesystem::equivalent(QV_BIN_DIR, ProgramDirectory())) << ProgramDirectory();
+}
+
 } // namespace

@@ -2,12 +2,12 @@
 // a hand-moved timer and a notification window whose messages the test pumps.
 #pragma once
 
+#include "midi/PlayerLayouts.h"
 #include "platform/mmsystem/MidiOutDevices.h"
 #include "platform/mmsystem/MmTimer.h"
 #include "platform/mmsystem/RecordingMidiOut.h"
 #include "platform/win/PostMessage.h"
 #include "platform/win/SharedLibrary.h"
-#include "player/PlayerLayouts.h"
 
 #include <gtest/gtest.h>
 

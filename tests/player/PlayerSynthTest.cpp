@@ -13,23 +13,6 @@ namespace {
 constexpr int Notes = 8;
 constexpr int Spacing = 96; // ticks: 250 ms at 120 bpm, 187 ms at 160 bpm
 
-// Frames at which the sound rises above the threshold after at least 100 ms below it.
-std::vector<size_t> Onsets(const TWavAudio& audio, int threshold) {
-  std::vector<size_t> onsets;
-  const size_t quiet = audio.rate / 10;
-  size_t lastLoud = 0;
-  bool any = false;
-  for (size_t i = 0; i < audio.Frames(); ++i) {
-    if (audio.Level(i) <= threshold)
-      continue;
-    if (!any || i - lastLoud > quiet)
-      onsets.push_back(i);
-    lastLoud = i;
-    any = true;
-  }
-  return onsets;
-}
-
 TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
   const auto wav = std::filesystem::temp_directory_path() / ("qv-player-" + std::to_string(::getpid()) + ".wav");
   ::setenv("QV_SYNTH_WAV", wav.c_str(), 1);
@@ -94,9 +77,7 @@ TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
   const TWavAudio audio = ReadWav(wav.string());
   std::filesystem::remove(wav);
   ASSERT_EQ(44100u, audio.rate);
-  int peak = 0;
-  for (size_t i = 0; i < audio.Frames(); ++i)
-    peak = std::max(peak, audio.Level(i));
+  const int peak = PeakLevel(audio);
   ASSERT_GT(peak, 1000);
   const auto onsets = Onsets(audio, peak / 20);
   ASSERT_EQ(static_cast<size_t>(Notes), onsets.size());

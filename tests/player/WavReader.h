@@ -1,4 +1,5 @@
-// Reads what the synthesizer device writes: a 44-byte-header PCM WAV file, 16-bit stereo.
+// Reads what the synthesizer device writes: a 44-byte-header PCM WAV file, 16-bit stereo; finds its note
+// onsets.
 #pragma once
 
 #include <algorithm>
@@ -35,4 +36,30 @@ inline TWavAudio ReadWav(const std::string& path) {
   audio.samples.resize(dataBytes / 2);
   std::memcpy(audio.samples.data(), bytes.data() + 44, audio.samples.size() * 2);
   return audio;
+}
+
+// The loudest level of the whole rendering.
+inline int PeakLevel(const TWavAudio& audio) {
+  int peak = 0;
+  for (size_t i = 0; i < audio.Frames(); ++i)
+    peak = std::max(peak, audio.Level(i));
+  return peak;
+}
+
+// Frames at which the sound rises above the threshold after at least 100 ms below it: the note onsets of
+// a rendering whose notes stand apart.
+inline std::vector<size_t> Onsets(const TWavAudio& audio, int threshold) {
+  std::vector<size_t> onsets;
+  const size_t quiet = audio.rate / 10;
+  size_t lastLoud = 0;
+  bool any = false;
+  for (size_t i = 0; i < audio.Frames(); ++i) {
+    if (audio.Level(i) <= threshold)
+      continue;
+    if (!any || i - lastLoud > quiet)
+      onsets.push_back(i);
+    lastLoud = i;
+    any = true;
+  }
+  return onsets;
 }

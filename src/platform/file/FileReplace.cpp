@@ -96,3 +96,34 @@ TReplaceResult ReplaceFileContents(const std::string& path, std::string_view con
     return whole && closed ? TReplaceResult::Replaced : TReplaceResult::FileError;
   });
 }
+
+TReplaceResult CopyFileSafely(const std::string& from, const std::string& to) {
+  const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0)
+    return TReplaceResult::FileError;
+  const TReplaceResult result = ReplaceFileThrough(to, [source](const std::string& temporary) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+      return TReplaceResult::FileError;
+    bool whole = true;
+    char block[65536];
+    for (;;) {
+      const ssize_t got = ::read(source, block, sizeof block);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0) {
+        whole = got == 0;
+        break;
+      }
+      if (!WriteAll(fd, std::string_view(block, static_cast<size_t>(got)))) {
+        whole = false;
+        break;
+      }
+    }
+    whole = whole && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    return whole && closed ? TReplaceResult::Replaced : TReplaceResult::FileError;
+  });
+  ::close(source);
+  return result;
+}

@@ -24,3 +24,6 @@ TReplaceResult ReplaceFileThrough(const std::string& path,
 
 // The same with the whole contents at hand.
 TReplaceResult ReplaceFileContents(const std::string& path, std::string_view contents);
+
+// Copies the file `from` over `to` the same way; FileError when `from` cannot be read.
+TReplaceResult CopyFileSafely(const std::string& from, const std::string& to);

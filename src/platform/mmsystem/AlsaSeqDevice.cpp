@@ -104,10 +104,8 @@ std::vector<std::unique_ptr<TMidiOutDriver>> EnumerateAlsaSeqDrivers() {
       const unsigned wanted = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
       if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT))
         continue;
-      // Names are at most 31 characters, as the editor's port list keeps them.
-      std::string name = snd_seq_port_info_get_name(port);
-      if (name.size() > 31)
-        name.resize(31);
+      // "client:port", as the sequencer's own tools name a port; kept whole (the capabilities cut it).
+      std::string name = std::string(snd_seq_client_info_get_name(client)) + ":" + snd_seq_port_info_get_name(port);
       drivers.push_back(std::make_unique<TAlsaSeqDriver>(name, id, snd_seq_port_info_get_port(port)));
     }
   }

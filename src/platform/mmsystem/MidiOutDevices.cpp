@@ -21,6 +21,8 @@ MMRESULT TMidiOutDriver::Reset() {
 
 namespace {
 
+constexpr const char* MapperName = "MIDI Mapper";
+
 class TMidiDeviceTable {
 public:
   static TMidiDeviceTable& Instance() {
@@ -60,7 +62,7 @@ public:
     if (deviceId == MIDI_MAPPER) {
       if (m_drivers.empty())
         return MMSYSERR_NODRIVER;
-      name = "MIDI Mapper";
+      name = MapperName;
       caps->wTechnology = MOD_MAPPER;
     } else if (deviceId < 0 || static_cast<size_t>(deviceId) >= m_drivers.size()) {
       return MMSYSERR_BADDEVICEID;
@@ -70,6 +72,17 @@ public:
     }
     std::strncpy(caps->szPname, name.c_str(), sizeof caps->szPname - 1);
     return MMSYSERR_NOERROR;
+  }
+
+  bool GetName(int deviceId, std::string& name) {
+    std::lock_guard lock(Loaded());
+    if (deviceId == MIDI_MAPPER && !m_drivers.empty())
+      name = MapperName;
+    else if (deviceId >= 0 && static_cast<size_t>(deviceId) < m_drivers.size())
+      name = m_drivers[deviceId]->GetName();
+    else
+      return false;
+    return true;
   }
 
   MMRESULT Open(HMIDIOUT* handle, int deviceId, DWORD_PTR callback, DWORD_PTR instance, uint32_t flags) {
@@ -180,6 +193,10 @@ private:
 
 void InstallMidiOutDrivers(std::vector<std::unique_ptr<TMidiOutDriver>> drivers) {
   TMidiDeviceTable::Instance().Install(std::move(drivers));
+}
+
+bool GetMidiOutDeviceName(int deviceId, std::string& name) {
+  return TMidiDeviceTable::Instance().GetName(deviceId, name);
 }
 
 void InstallSystemMidiOutDrivers() { TMidiDeviceTable::Instance().InstallSystem(); }

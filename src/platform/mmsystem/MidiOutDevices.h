@@ -14,7 +14,7 @@
 class TMidiOutDriver {
 public:
   virtual ~TMidiOutDriver() = default;
-  // At most 31 characters are reported.
+  // The device's whole name; midiOutGetDevCaps reports its first 31 characters.
   virtual std::string GetName() const = 0;
   virtual uint16_t GetTechnology() const { return MOD_MIDIPORT; }
   virtual MMRESULT Open() = 0;
@@ -23,6 +23,10 @@ public:
   // Note off everywhere: sustain off, then all notes off, on every channel.
   virtual MMRESULT Reset();
 };
+
+// The whole name of a device id (-1 the MIDI mapper), which MIDIOUTCAPS may have to cut; false for an id
+// that names no device. Port lists keep and compare these names, so a long name matches its device again.
+bool GetMidiOutDeviceName(int deviceId, std::string& name);
 
 // Replaces the devices (every open handle becomes invalid). The table owns the drivers; a test may keep
 // plain pointers to the fakes it installs.

@@ -2,6 +2,10 @@
 
 #include "platform/mmsystem/MonotonicClock.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -24,8 +28,30 @@ constexpr unsigned MaxPeriod = 1000000;
 constexpr int64_t StopCheckNanoseconds = 20000000;
 // A periodic event that fell further behind than this many ticks drops them.
 constexpr int64_t MaxCatchUpTicks = 100;
+// The real-time priority asked for: above ordinary real-time helpers, below the kernel's own threads and
+// audio servers (which take 80 and more).
+constexpr int RealTimePriority = 40;
+
+std::atomic<bool> g_realTimeWanted{true};
+std::atomic<bool> g_realTimeInForce{false};
+
+// SCHED_FIFO for the calling thread, at the priority the user's rtprio limit allows (a process with
+// CAP_SYS_NICE is not held to it). False, with the thread unchanged, when the system refuses.
+bool AskForRealTime() {
+  rlimit limit{};
+  int priority = RealTimePriority;
+  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0)
+    priority = std::min<int>(priority, static_cast<int>(limit.rlim_cur));
+  priority = std::clamp(priority, sched_get_priority_min(SCHED_FIFO), sched_get_priority_max(SCHED_FIFO));
+  sched_param param{};
+  param.sched_priority = priority;
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
 
 } // namespace
+
+void SetMmTimerRealTimeWanted(bool wanted) { g_realTimeWanted = wanted; }
+bool MmTimerRealTimeInForce() { return g_realTimeInForce; }
 
 TMmTimerService* InstallMmTimerService(TMmTimerService* service) {
   return g_installed.exchange(service, std::memory_order_acq_rel);
@@ -141,7 +167,8 @@ unsigned TSystemMmTimer::SetEvent(unsigned delay, unsigned, LPTIMECALLBACK callb
     id = ++m_state->nextId;
   } while (id == 0 || m_state->events.count(id));
   try {
-    event->thread = std::thread([event, id, start = MonotonicNanoseconds()] {
+    event->thread = std::thread([event, id, start = MonotonicNanoseconds(), realTime = g_realTimeWanted.load()] {
+      g_realTimeInForce = realTime && AskForRealTime();
       RunTimerEvent(event, id, start);
       event->stop = true;
     });

@@ -29,6 +29,15 @@ public:
 // the system timer).
 TMmTimerService* InstallMmTimerService(TMmTimerService* service);
 
+// Each event thread of the real timer asks for real-time scheduling (SCHED_FIFO) when it starts, where the
+// system allows it (the process has CAP_SYS_NICE, or the user's RLIMIT_RTPRIO is above 0: a limits entry
+// "rtprio"), and stays at the normal priority otherwise, without a word. Under a full processor load a
+// normal thread wakes several milliseconds late; a real-time one does not wait for the busy processes.
+// Wanted unless switched off (the benchmark measures both); applies to events made afterwards.
+void SetMmTimerRealTimeWanted(bool wanted);
+// Whether the last event thread of the real timer that started got SCHED_FIFO.
+bool MmTimerRealTimeInForce();
+
 // The real timer, on CLOCK_MONOTONIC.
 class TSystemMmTimer : public TMmTimerService {
 public:

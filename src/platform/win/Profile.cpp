@@ -194,27 +194,43 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     return key == nullptr && value == nullptr; // the flush of a cache we do not keep
   if (fileName == nullptr)
     return false;
+  TProfileEdit edit(fileName);
+  return edit.Write(section, key, value) && edit.Commit();
+}
+
+TProfileEdit::TProfileEdit(const char* fileName)
+    : m_fileName(fileName != nullptr ? fileName : ""), m_path(ProfilePath(fileName)) {
+  TLoadedProfile loaded = LoadProfile(m_path);
+  m_whole = loaded.whole && !m_fileName.empty();
+  m_text = TProfileText(loaded.bytes);
+}
+
+bool TProfileEdit::Write(const char* section, const char* key, const char* value) {
+  if (section == nullptr)
+    return key == nullptr && value == nullptr;
   const std::string_view sectionName = TrimName(section);
   const std::string_view keyName = key != nullptr ? TrimName(key) : std::string_view();
   if (!TProfileText::IsValidSectionName(sectionName) || (key != nullptr && !TProfileText::IsValidKeyName(keyName)) ||
       (value != nullptr && !TProfileText::IsValidValue(value)))
     return false;
-
-  const std::string path = ProfilePath(fileName);
-  const TLoadedProfile loaded = LoadProfile(path);
-  if (!loaded.whole)
-    return false;
-  TProfileText profile(loaded.bytes);
-  bool changed;
   if (key == nullptr)
-    changed = profile.DeleteSection(sectionName);
+    m_changed |= m_text.DeleteSection(sectionName);
   else if (value == nullptr)
-    changed = profile.DeleteKey(sectionName, keyName);
+    m_changed |= m_text.DeleteKey(sectionName, keyName);
   else
-    changed = profile.SetValue(sectionName, keyName, value);
-  if (!changed)
+    m_changed |= m_text.SetValue(sectionName, keyName, value);
+  return true;
+}
+
+bool TProfileEdit::Commit() {
+  if (!m_changed)
     return true;
-  if (std::string_view(fileName).find('/') == std::string_view::npos && !MakeDirectories(ProfileDirectory()))
+  if (!m_whole)
     return false;
-  return ReplaceFileContents(path, profile.Text()) == TReplaceResult::Replaced;
+  if (m_fileName.find('/') == std::string::npos && !MakeDirectories(ProfileDirectory()))
+    return false;
+  if (ReplaceFileContents(m_path, m_text.Text()) != TReplaceResult::Replaced)
+    return false;
+  m_changed = false;
+  return true;
 }

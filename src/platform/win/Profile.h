@@ -11,6 +11,8 @@
 // rewritten (the write fails), so nothing beyond what was read can be lost.
 #pragma once
 
+#include "platform/win/ProfileText.h"
+
 #include <string>
 
 // Where a file name without a '/' lives: $QV_CONFIG_DIR if set, else $XDG_CONFIG_HOME/quavermark, else
@@ -37,3 +39,22 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 // written (a line break, a key with '=' or one that would read as a header or a comment, a section name
 // with ']'): such a write would change other entries of the file.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
+
+// Several changes to one profile file, made in memory and written through one safe replacement: saving
+// fifty options costs one rewrite of the file instead of fifty.
+class TProfileEdit {
+public:
+  explicit TProfileEdit(const char* fileName);
+
+  // As WritePrivateProfileString, on the text in memory.
+  bool Write(const char* section, const char* key, const char* value);
+  // Writes the file when something changed; false when it cannot be written (it is then as it was).
+  bool Commit();
+
+private:
+  std::string m_fileName;
+  std::string m_path;
+  bool m_whole;
+  TProfileText m_text;
+  bool m_changed = false;
+};

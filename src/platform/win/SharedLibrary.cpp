@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 thread_local std::string t_error;
 
@@ -46,6 +49,12 @@ bool FreeLibrary(HMODULE module) {
 }
 
 std::string LibraryError() { return t_error; }
+
+std::string ProgramDirectory() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : program.parent_path().string();
+}
 
 bool TSharedLibrary::Load(const std::string& path) {
   Free();

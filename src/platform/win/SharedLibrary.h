@@ -13,6 +13,9 @@ void* GetProcAddress(HMODULE module, const char* name);
 bool FreeLibrary(HMODULE module);
 // The loader's message about the last failure of the calling thread, empty when none.
 std::string LibraryError();
+// The directory of the running program (/proc/self/exe), where its own libraries are loaded from by
+// absolute path; empty when the system does not say.
+std::string ProgramDirectory();
 
 // A loaded library, unloaded when destroyed.
 class TSharedLibrary {
