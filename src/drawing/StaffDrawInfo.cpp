@@ -395,6 +395,13 @@ int TStaffDrawInfo::GetBarNumberStyle() const { return m_owner.GetScore().GetBar
 
 int TStaffDrawInfo::GetBarNumberStart() const { return m_owner.GetScore().GetBarNumberStart(); }
 
+bool TStaffDrawInfo::IsNeighbourOrchestral(int direction) const {
+  if (direction == 0)
+    return false;
+  const TMusicStaff* neighbour = m_owner.GetStaff(m_visibleIndex + (direction > 0 ? -1 : 1));
+  return neighbour && neighbour->GetStyle() == TStaffStyle::Orchestral;
+}
+
 bool TStaffDrawInfo::IsUpperGrandStaff() const {
   return m_staff && m_staff->GetStyle() == TStaffStyle::UpperGrandStaff;
 }

@@ -29,6 +29,43 @@ class TNotatedItem;
 class TScoreDrawInfo;
 class TStaffContextSearch;
 
+class TMusicRunningData;
+
+// The x range a drawing call must cover: items left of it are skipped (unless their marks reach into it)
+// and drawing stops right of it. The editor passes the update rectangle, printing 0 to the largest int.
+struct TDrawBand {
+  int end = 0;
+  int left = 0;
+  int right = INT_MAX;
+};
+
+// The stems and the beam line (or triplet bracket) of a beamed or triplet group, as the line draws them.
+struct TGroupShape {
+  struct TPoint {
+    int x = 0, y = 0; // where the stem starts: at the head, or two positions beyond a rest
+    int beams = 0;    // the note's beam count; a rest has none of its own
+    bool pitched = true;
+  };
+  int kind = 0;      // 0 beams, 1 triplet bracket
+  int direction = 1; // +1 stems up, -1 down
+  bool sameGroups = true;
+  std::vector<TPoint> points;
+  // The beam line from (x0, t) to (xn, u).
+  int x0 = 0, t = 0, xn = 0, u = 0;
+  int BeamY(int x) const;
+};
+
+// One run of beams from x1 to x2 along the beam line, `count` deep.
+struct TBeamSegment {
+  int x1, x2, count;
+  friend bool operator==(const TBeamSegment&, const TBeamSegment&) = default;
+};
+
+// The beams of a beam group: consecutive notes joined with their common count, a note with more beams than
+// both neighbours given a half-length beam toward the previous note, a single note of a higher count before
+// a lower one a half-length beam toward the next. A rest keeps the count of the beams running over it.
+std::vector<TBeamSegment> PlanBeams(const TGroupShape& shape);
+
 class TStaffDrawInfo : public TItemLine {
 public:
   static constexpr int kCapacity = 150;
@@ -127,10 +164,31 @@ public:
   int DistanceToBar(int entry, int direction) const;
   bool FindPrevClef(int entry, int& kind) const;
 
+  // Drawing (StaffLineDraw.cpp), inside a painting scope of the fonts, after the owner set y. y is the
+  // top of the stacked staves; x the line's left edge.
+  void DrawStaffLine(const TDrawBand& band, int x, int y);
+  // Redraws one item in a score colour, with its syllable of the running state's verse, then takes the
+  // line's colour again; nothing when the item has no entry.
+  void DrawItem(int itemIndex, int x, int y, int color, const TMusicRunningData* running);
+  // Draws the slur through the entry's note; the index of the note that ends it.
+  int DrawSlurThrough(const TDrawBand& band, int entry, int x);
+  // The beams and stems (kind 0) or the triplet bracket (kind 1) of the group starting at the entry.
+  void DrawGroup(int kind, const TDrawBand& band, int entry, int x);
+  // The shape of the group of that kind starting at the entry drawn at x; false when there is nothing to
+  // draw (fewer than two notes, or a triplet that coincides with a beam group).
+  bool ShapeGroup(int kind, int entry, int x, TGroupShape& shape, int& groupEnd) const;
+  void DrawLyrics(const TDrawBand& band, int x);
+  void DrawSyllable(int syllable, int verse, int x);
+  bool FindTiePartnerBefore(int entry, int position, int& distance) const;
+  bool FindTiePartnerAfter(int entry, int position, int& distance) const;
+
   // What the items ask of their entry.
   bool IsLastPlacement(const TItemPlacement& placement) const override;
   int DistanceToBar(const TItemPlacement& placement, int direction) const override;
   bool FindPrevClef(const TItemPlacement& placement, int& kind) const override;
+  bool FindTiePartnerBefore(const TItemPlacement& placement, int position, int& distance) const override;
+  bool FindTiePartnerAfter(const TItemPlacement& placement, int position, int& distance) const override;
+  bool IsNeighbourOrchestral(int direction) const override;
 
 private:
   // Starts a build: an empty line, the lyric cursors rebound.

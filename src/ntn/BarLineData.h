@@ -61,6 +61,7 @@ public:
 
   // Line layout (SignLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
   int GetSpacing(TItemLine& line, const TItemPlacement& placement) const override;
   // Where the bar line stands on the line, for GetDrawKind and ShowsBarNumber.
   TLinePlace PlaceOn(TItemLine& line, const TItemPlacement& placement) const;

@@ -16,6 +16,7 @@ public:
 
   // Line layout (MarkLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
 
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }

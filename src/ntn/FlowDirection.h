@@ -35,6 +35,7 @@ public:
   // Line layout (SignLayout.cpp).
   bool TakesSpace(TItemLine& line) const override;
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
 
   void Write(TQMXStream& stream) const override;
 

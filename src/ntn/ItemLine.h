@@ -35,6 +35,12 @@ public:
   virtual int DistanceToBar(const TItemPlacement& placement, int direction) const = 0;
   // The kind of the nearest clef entry before the placement on the line; false when there is none.
   virtual bool FindPrevClef(const TItemPlacement& placement, int& kind) const = 0;
+  // The tie partner of the entry's note at the position: whether it stands on this line before (after)
+  // the entry, and the distance from the entry's x to where the tie ends there, or to the line's edge.
+  virtual bool FindTiePartnerBefore(const TItemPlacement& placement, int position, int& distance) const = 0;
+  virtual bool FindTiePartnerAfter(const TItemPlacement& placement, int position, int& distance) const = 0;
+  // Whether the visible staff above (direction > 0) or below (< 0) is orchestral.
+  virtual bool IsNeighbourOrchestral(int direction) const = 0;
 
 protected:
   TItemLine() = default;

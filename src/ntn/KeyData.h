@@ -27,6 +27,7 @@ public:
 
   // Line layout (SignLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
 
   void Write(TQMXStream& stream) const override;
 

@@ -1,11 +1,12 @@
 // How tempo and dynamic marks, patches, controllers, pedal marks, performance styles and texts measure
-// themselves on a staff line.
+// and draw themselves on a staff line.
 //
 // A mark that does not preserve its width takes no room in print and only the placeholder's in the
 // editor; its text is drawn beyond its width. Kinds and levels a score file may hold beyond their name
 // lists measure as the nearest entry of the list.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "ntn/DynamicLevelData.h"
 #include "ntn/DynamicVariance.h"
@@ -117,4 +118,93 @@ int TTextExpression::Measure(TItemLine& line, const TItemPlacement&) const {
   default:
     return 0;
   }
+}
+
+namespace {
+
+// The placeholder of an unpreserved mark in the editor; x moves past it.
+void DrawPlaceholder(TItemLine& line, bool preserved, int& x, int position) {
+  if (!preserved && line.IsEditView())
+    x += line.GetCanvas().DrawGlyph(GlyphPlaceholder, x, position);
+}
+
+} // namespace
+
+void TTempoData::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  TItemCanvas& canvas = line.GetCanvas();
+  const int p = m_position;
+  DrawPlaceholder(line, m_preserveWidth, x, p);
+  const char* word = m_showText ? GetListItem(kTempoNames, m_textIndex) : nullptr;
+  const int tempo = GetTempo(m_base);
+  if (line.IsEditView() || m_showValue) {
+    if (!m_showValue && !m_showText) {
+      canvas.DrawBoldText(x, p, "{");
+      x += canvas.BoldTextWidth("{");
+      canvas.DrawTempoMark(word, m_base, tempo, x, p);
+      x += canvas.TempoMarkWidth(word, m_base, tempo);
+      canvas.DrawBoldText(x, p, "}");
+    } else {
+      canvas.DrawTempoMark(word, m_base, tempo, x, p);
+    }
+  } else if (word) {
+    canvas.DrawBoldText(x, p, word);
+  }
+}
+
+void TTempoVariance::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  TItemCanvas& canvas = line.GetCanvas();
+  const int p = m_position;
+  DrawPlaceholder(line, m_preserveWidth, x, p);
+  const int kind = std::clamp(m_kind, 0, int(kMaxKind));
+  if (kind >= VarAccelerando) {
+    canvas.DrawItalicText(x, p, GetListItem(kTempoVarianceAbbreviations, kind));
+    return;
+  }
+  x += canvas.DrawGlyph(kind == VarFermata ? GlyphFermata : GlyphBreathMark, x, p);
+  if (line.IsEditView() && m_delay != 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, ":%d", int(m_delay));
+    canvas.DrawBoldText(x, p, text);
+  }
+}
+
+void TDynamicLevelData::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  const int p = m_position;
+  DrawPlaceholder(line, m_preserveWidth, x, p);
+  const std::string name = GetListItem(kDynamicAbbreviations, std::clamp(m_level, 0, int(DynFFF)));
+  line.GetCanvas().DrawItalicText(x, p, m_hiddenInPrint ? "{" + name + "}" : name);
+}
+
+void TDynamicVariance::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  const int p = m_position;
+  DrawPlaceholder(line, m_preserveWidth, x, p);
+  line.GetCanvas().DrawItalicText(x, p,
+                                  GetListItem(kDynamicVarianceAbbreviations, std::clamp(m_kind, 0, int(VarSforzando))));
+}
+
+void TPatchData::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  line.GetCanvas().DrawBoldText(x, -8, "{patch}");
+}
+
+void TGenericControl::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  line.GetCanvas().DrawBoldText(x, -8, "{mpc}");
+}
+
+void TSustainPedal::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  line.GetCanvas().DrawGlyph(IsDown() ? GlyphPedalDown : GlyphPedalUp, x, m_position);
+}
+
+void TPerformanceStyle::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  const int p = m_position;
+  DrawPlaceholder(line, m_preserveWidth, x, p);
+  line.GetCanvas().DrawItalicText(x, p, GetListItem(kStyleAbbreviations, std::clamp(m_style, 0, int(kMaxStyle))));
+}
+
+void TTextExpression::Draw(TItemLine& line, const TItemPlacement&, int x) {
+  const int p = m_position;
+  DrawPlaceholder(line, m_preserveWidth, x, p);
+  if (m_textStyle == TextItalic)
+    line.GetCanvas().DrawItalicText(x, p, m_text);
+  else if (m_textStyle == TextBold)
+    line.GetCanvas().DrawBoldText(x, p, m_text);
 }

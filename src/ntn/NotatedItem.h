@@ -88,6 +88,8 @@ public:
   virtual bool TakesSpace(TItemLine& line) const;
   virtual int GetSpacing(TItemLine& line, const TItemPlacement& placement) const;
   virtual int Measure(TItemLine& line, const TItemPlacement& placement) const;
+  // Draws the item with its entry's left edge at x, through the line's canvas (by default nothing).
+  virtual void Draw(TItemLine& line, const TItemPlacement& placement, int x);
 
   // Walks in play order.
   virtual void AdvanceTime(TMusicRunningData& running);

@@ -14,6 +14,8 @@ int TNotatedItem::Measure(TItemLine& line, const TItemPlacement&) const {
   return 2 * line.GetCanvas().GlyphWidth(GlyphFilledHead);
 }
 
+void TNotatedItem::Draw(TItemLine&, const TItemPlacement&, int) {}
+
 int TItemPlacement::MeasureItem(TItemLine& line) const {
   if (m_kind == PlaceNone || m_kind == PlaceLineStart)
     return 0;

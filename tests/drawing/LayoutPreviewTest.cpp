@@ -1,7 +1,6 @@
-// Printed lines of a small score of every common kind, with a simple stand-in drawing at the placements'
-// x (heads, accidentals, rests, signs, bar lines, mark texts, syllables), kept as an image under the build
-// folder for a person to look at; and the check that what each entry measures ends before the next entry
-// begins, so no symbol runs into the next.
+// Printed lines of a small score of every common kind, drawn by the items and the staff lines, kept as an
+// image under the build folder for a person to look at; and the check that what each entry measures ends before the
+// next entry begins, so no symbol runs into the next.
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -21,27 +20,51 @@ class LayoutPreviewTest : public TLayoutFixture {
 protected:
   LayoutPreviewTest() : TLayoutFixture(12) {}
 
+  static std::unique_ptr<TNotatedItem> Marked(int position, int code, uint16_t attributes, int beam = GroupNone) {
+    auto note = std::make_unique<TMusicNote>(position, code, attributes);
+    note->SetBeamState(beam);
+    return note;
+  }
+
   TMusicStaff& Score() {
     auto items = Items(std::make_unique<TClefData>(ClefTreble), std::make_unique<TKeyData>(uint16_t(0x24), uint16_t(0)),
                        std::make_unique<TTimeSignatureData>(4, 2), std::make_unique<TDynamicLevelData>(-8, DynMF));
     for (int bar = 0; bar < 12; ++bar) {
-      switch (bar % 4) {
+      switch (bar % 6) {
       case 0:
-        for (int i = 0; i < 4; ++i)
-          items.push_back(LayoutNote(2 - i, DurQuarter, i == 1 ? AccNatural : AccNone));
+        items.push_back(Marked(2, DurQuarter, AttrMask(AttrSlurOut)));
+        items.push_back(LayoutNote(1, DurQuarter, AccNatural));
+        items.push_back(Marked(0, DurQuarter, AttrMask(AttrSlurIn) | AttrMask(AttrStaccato)));
+        items.push_back(Marked(-1, DurQuarter, AttrMask(AttrTieOut)));
         break;
       case 1:
-        for (int i = 0; i < 8; ++i)
-          items.push_back(LayoutBeamed(i % 2 == 0 ? GroupFirst : GroupLast));
+        items.push_back(Marked(-1, DurQuarter, AttrMask(AttrTieIn)));
+        for (int i = 0; i < 4; ++i)
+          items.push_back(Marked(4 - i, DurEighth, 0, i == 0 ? GroupFirst : i == 3 ? GroupLast : GroupMiddle));
+        items.push_back(Marked(-3, DurSixteenth, 0, GroupFirst));
+        items.push_back(Marked(-4, DurSixteenth, 0, GroupMiddle));
+        items.push_back(Marked(-2, DurEighth, 0, GroupLast));
         break;
       case 2: {
         auto a = std::make_unique<TMusicNote>(2, DurHalf, 0, AccSharp);
         auto b = std::make_unique<TMusicNote>(-2, DurHalf, 0, AccFlat);
         items.push_back(std::make_unique<TChordData>(a, b));
         items.push_back(std::make_unique<TRestNote>(DurQuarter));
-        items.push_back(LayoutNote(-1, DurQuarter, 0));
+        items.push_back(Marked(-7, DurEighth, AttrMask(AttrAccent)));
+        items.push_back(std::make_unique<TRestNote>(DurEighth));
         break;
       }
+      case 3:
+        items.push_back(std::make_unique<TRestNote>(DurWhole));
+        break;
+      case 4:
+        items.push_back(Marked(3, DurHalf, AttrMask(AttrDotted)));
+        items.push_back(std::make_unique<TRestNote>(DurSixteenth));
+        items.push_back(std::make_unique<TRestNote>(DurThirtySecond));
+        items.push_back(std::make_unique<TRestNote>(DurSixtyFourth));
+        items.push_back(std::make_unique<TRestNote>(DurSixtyFourth));
+        items.push_back(std::make_unique<TRestNote>(DurHalf));
+        break;
       default:
         items.push_back(LayoutNote(0, DurWhole));
         break;
@@ -61,45 +84,6 @@ protected:
   }
 };
 
-// A stand-in for the items' own drawing: enough to see the spacing.
-void DrawEntry(TMusicFonts& fonts, TStaffDrawInfo& line, const TItemPlacement& p, int x) {
-  const TNotatedItem* item = line.GetStaff()->GetItem(p.GetItemIndex());
-  if (!item)
-    return;
-  switch (item->GetItemType()) {
-  case ItemClef:
-    fonts.DrawClef(x, static_cast<const TClefData*>(item)->GetKind(), 0);
-    break;
-  case ItemKeySignature:
-    fonts.DrawGlyph(GlyphSharp, x, -4);
-    fonts.DrawGlyph(GlyphSharp, x + fonts.GlyphWidth(GlyphSharp), -1);
-    break;
-  case ItemTimeSignature:
-    fonts.DrawTimeSig(0, 4, 4, x);
-    break;
-  case ItemBarLine:
-    fonts.DrawBarLine(x, p.GetItemIndex() == line.GetStaff()->GetLastIndex() ? 3 : 0, -4, 4);
-    break;
-  case ItemDynamicLevel:
-    fonts.DrawItalicText(x, 8, "mf");
-    break;
-  default:
-    if (item->IsRest()) {
-      fonts.DrawGlyph(GlyphWholeRest + static_cast<const TSongNote*>(item)->GetDurationCode(), x, 0);
-    } else if (auto* note = dynamic_cast<const TMusicNote*>(item)) {
-      const int head = x + p.GetAccidentalSpace() * fonts.GetAccidentalWidth();
-      auto* chord = const_cast<TMusicNote*>(note);
-      for (int i = 0; i < chord->GetNoteCount(); ++i) {
-        const TMusicNote* member = chord->GetNote(i);
-        if (member->GetAccidentalGlyph() != GlyphNone)
-          fonts.DrawGlyph(member->GetAccidentalGlyph(), x, member->GetPosition());
-        fonts.DrawGlyph(member->GetHeadGlyph(), head, member->GetPosition());
-      }
-    }
-    break;
-  }
-}
-
 TEST_F(LayoutPreviewTest, SymbolsEndBeforeTheNextEntryBegins) {
   Score();
   const int width = 1400;
@@ -113,20 +97,11 @@ TEST_F(LayoutPreviewTest, SymbolsEndBeforeTheNextEntryBegins) {
     if (line.GetCount() == 0)
       break;
     ++printed;
-    const int y = row * lineHeight + 6 * m_fonts.GetStaffSpace();
-    m_fonts.SetOriginY(y);
-    int x = 20, end = 20;
-    for (int e = 0; e < line.GetCount(); ++e)
-      end += line.GetPlacement(e).GetWidth();
-    m_fonts.DrawStaffLines(20, end, 0);
-    TLyric syllables = *line.GetLyricCursor(0);
+    line.SetY(6 * m_fonts.GetStaffSpace());
+    line.DrawStaffLine(TDrawBand{}, 20, row * lineHeight);
+    int x = 20;
     for (int e = 0; e < line.GetCount(); ++e) {
       const TItemPlacement& p = line.GetPlacement(e);
-      DrawEntry(m_fonts, line, p, x);
-      if (p.GetSyllable() > 0) {
-        syllables.SeekSyllable(p.GetSyllable() - 1);
-        m_fonts.DrawPlainText(x, 12, syllables.GetText());
-      }
       if (e + 1 < line.GetCount()) {
         EXPECT_LE(p.MeasureItem(line), p.GetWidth()) << "row " << row << " entry " << e;
       }
@@ -140,6 +115,12 @@ TEST_F(LayoutPreviewTest, SymbolsEndBeforeTheNextEntryBegins) {
   EXPECT_GE(printed, 2);
   QDir().mkpath(QV_TEST_OUTPUT_DIR);
   image.Image().save(QString(QV_TEST_OUTPUT_DIR) + "/layout-preview.png");
+  // Each row's first half magnified, to look at closely.
+  for (int row = 0; row < printed; ++row) {
+    const QImage part = image.Image().copy(0, row * lineHeight, width / 2, lineHeight);
+    part.scaled(part.width() * 2, part.height() * 2)
+        .save(QString(QV_TEST_OUTPUT_DIR) + "/layout-preview-" + QString::number(row) + ".png");
+  }
 }
 
 } // namespace
