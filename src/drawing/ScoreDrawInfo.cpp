@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "drawing/MusicFonts.h"
 #include "ntn/MusicScore.h"
@@ -127,4 +128,51 @@ bool TScoreDrawInfo::HasMoreToPrint() const {
       return true;
   }
   return false;
+}
+
+int TScoreDrawInfo::GetNameWidth() {
+  const int space = m_fonts.GetStaffSpace();
+  int widest = 0;
+  for (int i = 0; i < m_visibleCount; ++i) {
+    const TStaffDrawInfo& line = *m_lines[static_cast<size_t>(i)];
+    if (!line.GetStaff())
+      continue;
+    int width = m_fonts.BoldTextWidth(line.GetStaff()->GetName());
+    if (line.IsUpperGrandStaff() || line.IsLowerGrandStaff())
+      width += 4 * space;
+    widest = std::max(widest, width);
+  }
+  return widest + 3 * space;
+}
+
+void TScoreDrawInfo::DrawStaffNames(int x, int y, int width) {
+  m_fonts.SetColor(m_color);
+  for (int i = 0; i < m_visibleCount; ++i) {
+    const TStaffDrawInfo& line = *m_lines[static_cast<size_t>(i)];
+    if (!line.GetStaff())
+      continue;
+    const std::string& name = line.GetStaff()->GetName();
+    m_fonts.SetOriginY(y + line.GetY());
+    m_fonts.DrawBoldText(x + (width - m_fonts.BoldTextWidth(name)) / 2, 0, name);
+  }
+}
+
+int TScoreDrawInfo::DrawStaves(const TDrawBand& band, int x, int y) {
+  bool braceOpen = false;
+  int braceTop = 0;
+  for (int i = 0; i < m_visibleCount; ++i) {
+    TStaffDrawInfo& line = *m_lines[static_cast<size_t>(i)];
+    line.DrawStaffLine(band, x, y);
+    if (line.IsUpperGrandStaff()) {
+      braceOpen = true;
+      braceTop = y + line.PositionToY(-4);
+    } else if (line.IsLowerGrandStaff() && braceOpen) {
+      m_fonts.SetColor(m_color);
+      m_fonts.DrawBrace(x, braceTop, y + line.PositionToY(4));
+      braceOpen = false;
+    } else {
+      braceOpen = false;
+    }
+  }
+  return m_visibleCount;
 }

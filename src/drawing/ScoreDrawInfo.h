@@ -61,8 +61,23 @@ public:
   void LayoutNextSystem(int width);
   // Each visible line's next start (its staff's end once the staff has ended).
   std::vector<int> GetNextStartItems() const;
-  // Whether some visible line still has items to print.
+  // Whether some visible line still has items to print (every staff is asked, not the first alone).
   bool HasMoreToPrint() const;
+
+  // Aligns the built lines in time: entries of equal time and kind start at one x, and simultaneous notes
+  // leave the same room for accidentals (ScorePageLayout.cpp).
+  void LayoutSystem();
+  // Aligns, then fits a printed system to the width: cut at the last bar every staff completes within it,
+  // an opening repeat at the end carried to the next system, then stretched to the width (not the last
+  // system) or squeezed into it when less than 20 percent too wide. The system's width.
+  int LayoutPage(int width);
+
+  // Staff names and braces.
+  int GetNameWidth();
+  void DrawStaffNames(int x, int y, int width);
+  // Every visible line with its left edge at x, y the top of the stacked staves; a brace joins an upper
+  // grand staff with the lower grand staff right after it. The number of lines drawn.
+  int DrawStaves(const TDrawBand& band, int x, int y);
 
 private:
   TMusicScore& m_score;

@@ -314,6 +314,36 @@ bool TStaffDrawInfo::LayoutFromItem(int start, int width) {
   return lastDrawn >= 0;
 }
 
+void TStaffDrawInfo::UpdateNextStart() {
+  if (m_count == 0)
+    return;
+  const int lastDrawn = LastDrawnItem();
+  // A line cut back to its carried entries starts again where it started.
+  m_nextStart = lastDrawn >= 0 ? lastDrawn + 1 : m_start.GetIndex();
+}
+
+void TStaffDrawInfo::SetCount(int count) {
+  m_count = std::clamp(count, 0, m_count);
+  UpdateNextStart();
+}
+
+void TStaffDrawInfo::CarryOpeningBarToNextSystem() {
+  if (m_count == 0 || !m_staff)
+    return;
+  TItemPlacement& last = GetPlacement(m_count - 1);
+  if (!last.IsBarLine())
+    return;
+  if (const auto* bar = dynamic_cast<const TBarLineData*>(ItemOf(last)); bar && !last.IsCarried()) {
+    const int style = bar->GetStyle();
+    if (style == BarSectionOpen || style == BarLocalRepeatOpen || style == BarMasterRepeatOpen) {
+      last.SetItemIndex(m_staff->GetLastIndex());
+      last.SetCarried(true);
+    }
+  }
+  last.SetWidth(last.MeasureItem(*this));
+  UpdateNextStart();
+}
+
 bool TStaffDrawInfo::IsEnded() const { return !m_staff || m_nextStart >= m_staff->GetLastIndex(); }
 
 void TStaffDrawInfo::CutAtTicks(int limit) {
@@ -323,6 +353,7 @@ void TStaffDrawInfo::CutAtTicks(int limit) {
     if (sum > limit) {
       if (entry > 0)
         m_count = entry;
+      UpdateNextStart();
       return;
     }
   }
@@ -332,6 +363,7 @@ void TStaffDrawInfo::TrimToLastBar() {
   for (int entry = m_count - 1; entry >= 1; --entry) {
     if (GetPlacement(entry).IsBarLine()) {
       m_count = entry + 1;
+      UpdateNextStart();
       return;
     }
   }

@@ -103,6 +103,12 @@ public:
   // last bar line.
   void CutAtTicks(int limit);
   void TrimToLastBar();
+  // Shortens the line to that many entries (never lengthens it).
+  void SetCount(int count);
+  // A system that would end with an opening bar line (section open, local or master repeat open) ends
+  // with the staff's closing bar line carried there, drawn single, and the opening bar line starts the
+  // next system; the last bar line of the line loses its spacing.
+  void CarryOpeningBarToNextSystem();
   // Widens notes whose lyric syllables need more room than the line gives them.
   void SpaceLyrics();
   // Fill the entry from a cursor on an item (the cursor's sums are those at the item), with its lead space.
@@ -193,6 +199,8 @@ public:
 private:
   // Starts a build: an empty line, the lyric cursors rebound.
   void BeginLayout();
+  // After a line was shortened: the next start follows its last drawn item.
+  void UpdateNextStart();
   void EndLayout(int count);
   TItemPlacement& EntryAt(int entry);
   // Steps 1 to 3 of filling an entry; no lead space.
