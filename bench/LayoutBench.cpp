@@ -2,6 +2,7 @@
 // tools/bench/make_bench_inputs.py): every printed line of every staff, at notation size 12 on a 300 dpi
 // device. Run tools/bench/run-benchmarks.sh, or bin/qv_layout_bench --inputs DIR --output DIR [FIGURE...].
 #include "BenchHarness.h"
+#include "drawing/ScoreRender.h"
 
 #include <QGuiApplication>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "drawing/StaffDrawInfo.h"
 #include "ntn/MusicScore.h"
 #include "ntn/ScoreFile.h"
+#include "platform/gdi/QtDC.h"
 #include "platform/gdi/RecordingDC.h"
 
 namespace {
@@ -68,8 +70,50 @@ void FigureStaffLayout(TBenchRun& run) {
   }
 }
 
+// Every page laid out and drawn, as the print job will: into a 300 dpi image (one page image, drawn over
+// page after page: the figure measures the drawing, not clearing), or onto a recording.
+TRenderOptions BenchPage() {
+  TRenderOptions options;
+  options.dotsPerInch = PrinterDpi;
+  options.notationSize = NotationSize;
+  // Tall enough for one system of the 16 staves.
+  options.pageHeightInches10 = 270;
+  return options;
+}
+
+void FigureDrawImage(TBenchRun& run) {
+  std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
+  const TRenderOptions options = BenchPage();
+  TImageDC page(options.pageWidthInches10 * PrinterDpi / 10, options.pageHeightInches10 * PrinterDpi / 10, PrinterDpi);
+  TMusicFonts fonts(page, NotationSize);
+  for (int i = 0; i < run.Count(); ++i) {
+    TRenderCounts counts;
+    run.Time([&] { counts = PaginateScore(*score, fonts, options, [&](int) -> TDC& { return page; }); });
+    run.Require(counts.systems > 0 && counts.lines == 16 * counts.systems, "no page was drawn");
+    if (i + 1 == run.Count())
+      run.Note("score-draw-image: " + std::to_string(counts.pages) + " pages, " + std::to_string(counts.systems) +
+               " systems");
+  }
+}
+
+void FigureDrawRecording(TBenchRun& run) {
+  std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
+  const TRenderOptions options = BenchPage();
+  for (int i = 0; i < run.Count(); ++i) {
+    TRecordingDC recording(PrinterDpi);
+    TRenderCounts counts;
+    run.Time([&] { counts = DrawScorePages(*score, recording, options); });
+    run.Require(counts.systems > 0 && !recording.Lines().empty(), "nothing was recorded");
+    if (i + 1 == run.Count())
+      run.Note("score-draw-recording: " + std::to_string(counts.pages) + " pages, " +
+               std::to_string(recording.Lines().size()) + " calls");
+  }
+}
+
 const std::vector<TBenchFigure> Figures = {
     {"staff-layout", 150, 100, 7, 1, FigureStaffLayout},
+    {"score-draw-image", 2000, 0, 3, 1, FigureDrawImage},
+    {"score-draw-recording", 1000, 0, 3, 1, FigureDrawRecording},
 };
 
 } // namespace

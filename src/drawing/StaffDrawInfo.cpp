@@ -97,6 +97,8 @@ TLyric* TStaffDrawInfo::GetLyricCursor(int line) const {
 
 void TStaffDrawInfo::BeginLayout() {
   m_count = 0;
+  for (std::optional<TLyric>& cursor : m_lyricLineStart)
+    cursor.reset();
   m_building = true;
   // The staff's lyric lines may have changed since it was bound; cursors into removed lines would dangle.
   ResetLyricCursors();
@@ -381,6 +383,8 @@ void TStaffDrawInfo::SpaceLyrics() {
     if (!lyric)
       continue;
     TLyric cursor = m_resuming && resume ? *resume : *lyric;
+    std::optional<TLyric>& lineStart = m_lyricLineStart[static_cast<size_t>(line)];
+    lineStart.reset();
     int pending = -1;
     std::string_view pendingText;
     int run = 0;
@@ -403,6 +407,8 @@ void TStaffDrawInfo::SpaceLyrics() {
           break;
         pending = entry;
         pendingText = cursor.GetText();
+        if (!lineStart)
+          lineStart = cursor;
       }
       run += placement->GetWidth();
     }

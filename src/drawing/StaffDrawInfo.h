@@ -234,6 +234,8 @@ private:
   void ForgetPrinting();
   std::unique_ptr<TStaffContextSearch> m_context;
   std::array<std::optional<TLyric>, kMaxLyricLines> m_lyricResume;
+  // Each lyric cursor at the first syllable of the line as last laid out, where its drawing starts.
+  std::array<std::optional<TLyric>, kMaxLyricLines> m_lyricLineStart;
   bool m_resuming = false;
   int m_lastPrintStart = -1;
   int m_lastItemCount = -1;

@@ -23,6 +23,9 @@ const TSongNote* AsNote(const TNotatedItem* item) {
 } // namespace
 
 void TStaffDrawInfo::DrawStaffLine(const TDrawBand& band, int x, int y) {
+  // A line whose staff has ended shows nothing.
+  if (m_count == 0)
+    return;
   TMusicFonts& fonts = GetFonts();
   fonts.SetOriginY(y + m_y);
   fonts.SetColor(m_color);
@@ -159,7 +162,8 @@ void TStaffDrawInfo::DrawLyrics(const TDrawBand& band, int x) {
     if (!lyric)
       continue;
     const int position = b + 2 - 4 * (rows - k + 1);
-    TLyric cursor = *lyric;
+    const std::optional<TLyric>& lineStart = m_lyricLineStart[static_cast<size_t>(k - 1)];
+    TLyric cursor = lineStart ? *lineStart : *lyric;
     int previousEnd = x;
     int entryX = x;
     for (int e = 0; e < m_count; ++e) {
@@ -191,7 +195,9 @@ void TStaffDrawInfo::DrawSyllable(int syllable, int verse, int x) {
     return;
   const int row = std::clamp(verse - 1, 0, rows - 1);
   const int b = m_staff ? m_staff->GetLowerBoundary() : 12;
-  TLyric cursor = *m_lyrics[static_cast<size_t>(row)];
+  const std::optional<TLyric>& lineStart = m_lyricLineStart[static_cast<size_t>(row)];
+  TLyric cursor =
+      lineStart && lineStart->GetSyllable() <= syllable - 1 ? *lineStart : *m_lyrics[static_cast<size_t>(row)];
   cursor.SeekSyllable(syllable - 1);
   if (cursor.HasSyllable() && cursor.GetSyllable() == syllable - 1)
     GetFonts().DrawPlainText(x, b + 2 - 4 * rows + 4 * row, cursor.GetText());
