@@ -1,5 +1,7 @@
-// Figures of the notation model and the MIDI files on large inputs: a score of 16 staves of 12000 items
-// and a MIDI file of 8 tracks of 2000 bars of eighth notes (tools/bench/make_bench_inputs.py makes both).
+// Figures of the notation model and the MIDI files on large inputs: a score of 16 staves of 12000 items,
+// a MIDI file of 16 tracks of 1000 bars of eighth notes, one of 8 tracks of 2000 bars that overflow the
+// staves, one-track files of growing length and a score whose play order loops
+// (tools/bench/make_bench_inputs.py makes them).
 // Run tools/bench/run-benchmarks.sh, or bin/qv_model_bench --inputs DIR --output DIR [FIGURE...].
 #include "BenchHarness.h"
 
@@ -12,6 +14,8 @@
 #include "ntn/QMXStream.h"
 #include "ntn/ScoreFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -23,9 +27,17 @@
 namespace {
 
 constexpr const char* BenchScore = "bench-score.qvr";
+// Every track fits on a staff, so every formatting pass does its work.
 constexpr const char* BenchSong = "bench-song.mid";
-// Half as many bars: every track fits on a staff, so the formatting passes have room to work.
-constexpr const char* BenchSongFit = "bench-song-fit.mid";
+constexpr int BenchSongTracks = 16;
+// Tracks longer than a staff holds: the import fills every staff to its limit and drops the rest.
+constexpr const char* BenchSongOverflow = "bench-song-overflow.mid";
+constexpr int BenchSongOverflowTracks = 8;
+// One track each, from about 1000 to about 11000 items on the staff.
+constexpr int BenchTrackBars[] = {112, 336, 560, 784, 1008, 1216};
+// Cost per note of the longest one-track import against the shortest's.
+constexpr double BenchPerNoteTarget = 1.5;
+constexpr const char* BenchLoops = "bench-loops.qvr";
 
 // FNV-1a over bytes: a digest printed beside the figures, so that two builds can be shown to produce the
 // same files and events.
@@ -83,7 +95,7 @@ void FigureMidiRead(TBenchRun& run) {
     TCountingSMFReader reader(file);
     bool read = false;
     run.Time([&] { read = reader.Read(); });
-    run.Require(read && !reader.HasError() && reader.tracks == 8 && reader.notes == 128000,
+    run.Require(read && !reader.HasError() && reader.tracks == BenchSongTracks && reader.notes == 128000,
                 "the MIDI file was not read whole");
   }
 }
@@ -154,11 +166,12 @@ int CountItems(const TMusicScore& score, int type) {
   return count;
 }
 
-void ImportFigure(TBenchRun& run, const char* name) {
+void ImportFigure(TBenchRun& run, const char* name, int staves) {
   for (int i = 0; i < run.Count(); ++i) {
     std::unique_ptr<TMusicScore> score;
     run.Time([&] { score = ImportBenchSong(run, name); });
-    run.Require(score && score->GetStaffCount() == 8, "the import did not give 8 staves");
+    run.Require(score && score->GetStaffCount() == staves,
+                "the import did not give " + std::to_string(staves) + " staves");
     if (i + 1 == run.Count()) {
       TQMXFlatRamStream stream(1 << 20, 1 << 20);
       WriteScoreHeader(stream, *score);
@@ -171,14 +184,74 @@ void ImportFigure(TBenchRun& run, const char* name) {
 }
 
 // ImportMidiFile with the default options: the reading and every staff pass of the formatting.
-void FigureMidiImport(TBenchRun& run) { ImportFigure(run, BenchSong); }
-void FigureMidiImportFit(TBenchRun& run) { ImportFigure(run, BenchSongFit); }
+void FigureMidiImport(TBenchRun& run) { ImportFigure(run, BenchSong, BenchSongTracks); }
+void FigureMidiImportOverflow(TBenchRun& run) { ImportFigure(run, BenchSongOverflow, BenchSongOverflowTracks); }
+
+// The import of one track at each length, timed apart: its cost per note stays the same from a short
+// staff to a full one. The figure's own time is the longest track's import.
+void FigureMidiImportPerNote(TBenchRun& run) {
+  std::vector<double> perNote;
+  for (int bars : BenchTrackBars) {
+    const std::string name = "bench-track-" + std::to_string(bars) + ".mid";
+    const bool longest = bars == BenchTrackBars[std::size(BenchTrackBars) - 1];
+    std::vector<double> samples;
+    int items = 0;
+    for (int i = 0; i < run.Count(); ++i) {
+      std::unique_ptr<TMusicScore> score;
+      const auto start = std::chrono::steady_clock::now();
+      if (longest)
+        run.Time([&] { score = ImportBenchSong(run, name.c_str()); });
+      else
+        score = ImportBenchSong(run, name.c_str());
+      samples.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+      run.Require(score && score->GetStaffCount() == 1, "the import of " + name + " did not give 1 staff");
+      items = TotalItems(*score);
+    }
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    const int notes = bars * 8;
+    perNote.push_back(median / notes);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s: %d notes, %d items, %.0f ns per note", name.c_str(), notes, items,
+                  perNote.back());
+    run.Note(line);
+  }
+  const auto [low, high] = std::minmax_element(perNote.begin(), perNote.end());
+  const double ratio = *high / *low;
+  char line[128];
+  std::snprintf(line, sizeof line, "midi-import-per-note: highest/lowest cost per note %.2f (target <= %.1f): %s",
+                ratio, BenchPerNoteTarget, ratio <= BenchPerNoteTarget ? "met" : "MISSED");
+  run.Note(line);
+}
+
+// A score whose staves loop for ever, read (with the audit of every staff) and compiled: each walk ends
+// where it comes back to a state it has been in.
+void FigureScoreLoops(TBenchRun& run) {
+  TMidiFileBuf buffer;
+  run.Require(buffer.Allocate(TMidiFileBuf::MaxBlocks) == TMidiFileBuf::MaxBlocks, "cannot allocate the song buffer");
+  for (int i = 0; i < run.Count(); ++i) {
+    buffer.Reset();
+    std::unique_ptr<TMusicScore> score;
+    TScoreFileResult result;
+    run.Time([&] {
+      score = ReadScoreFile(run.Input(BenchLoops), result);
+      if (score)
+        score->BuildMidiSong(buffer);
+    });
+    run.Require(score && result.code == ScoreFileCurrent && score->GetStaffCount() == 16,
+                "reading " + run.Input(BenchLoops) + " gave result " + std::to_string(result.code));
+  }
+  int events = 0;
+  const std::string digest = SongDigest(buffer, events);
+  run.Note("score-loops: " + std::to_string(events) + " events, digest " + digest +
+           (buffer.IsOverflow() ? ", overflowed" : ""));
+}
 
 // ExportMidiFile of the imported score. The song buffer is given 64 blocks (the MidiPlayBuffers option;
 // its default of 8 holds 8192 events, fewer than one of these tracks needs).
 void FigureMidiExport(TBenchRun& run) {
   std::unique_ptr<TMusicScore> score = ImportBenchSong(run);
-  run.Require(score && score->GetStaffCount() == 8, "the import did not give 8 staves");
+  run.Require(score && score->GetStaffCount() == BenchSongTracks, "the import did not give every staff");
   TMidiExportRequest request;
   request.path = run.Output("bench-export.mid");
   request.score = score.get();
@@ -192,9 +265,14 @@ void FigureMidiExport(TBenchRun& run) {
 }
 
 const std::vector<TBenchFigure> Figures = {
-    {"score-read-audit", 100, 0, 7, 1, FigureScoreRead},     {"score-write", 50, 0, 7, 1, FigureScoreWrite},
-    {"score-build-midi", 100, 0, 7, 1, FigureBuildMidiSong}, {"midi-read", 0, 0, 7, 1, FigureMidiRead},
-    {"midi-import", 2000, 150, 5, 0, FigureMidiImport},      {"midi-import-fit", 0, 0, 5, 0, FigureMidiImportFit},
+    {"score-read-audit", 100, 0, 7, 1, FigureScoreRead},
+    {"score-write", 50, 0, 7, 1, FigureScoreWrite},
+    {"score-build-midi", 100, 0, 7, 1, FigureBuildMidiSong},
+    {"score-loops", 200, 0, 5, 1, FigureScoreLoops},
+    {"midi-read", 0, 0, 7, 1, FigureMidiRead},
+    {"midi-import", 1000, 100, 5, 0, FigureMidiImport},
+    {"midi-import-overflow", 0, 0, 5, 0, FigureMidiImportOverflow},
+    {"midi-import-per-note", 0, 0, 5, 1, FigureMidiImportPerNote},
     {"midi-export", 200, 0, 7, 1, FigureMidiExport},
 };
 

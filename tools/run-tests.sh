@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer) and the
-# fuzz build (clang, libFuzzer), runs every fuzz target for a few seconds on its seeds, then every test.
+# fuzz build (clang, libFuzzer), runs the fuzz targets side by side for QV_FUZZ_SECONDS each (30 by
+# default: several targets still find new paths after their first seconds) on their seeds, then every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/de
 cmake --build build/test -j "$jobs"
 
 if command -v clang++ >/dev/null; then
-  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON \
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS:-30}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build build/fuzz -j "$jobs" --target qv_fuzzers
   echo "== fuzz targets =="

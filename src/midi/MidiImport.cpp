@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,16 +74,38 @@ int64_t StaffLength(const TMusicStaff& staff) {
 
 bool HoldsNoNotes(const TMusicStaff& staff) { return !staff.HasNotes(); }
 
+// The index of the item in the staff, -1 when it is not there.
+int IndexOfItem(const TMusicStaff& staff, const TNotatedItem* item) {
+  for (int i = 0; i < staff.GetItemCount(); ++i)
+    if (staff.GetItem(i) == item)
+      return i;
+  return -1;
+}
+
 // Puts copies of the conductor's items of one kind into the staff at their times; the number put.
 int CopyConductorItems(TMusicStaff& staff, const TMusicStaff& conductor, int type,
                        const std::function<std::unique_ptr<TNotatedItem>(const TNotatedItem&)>& copy) {
   int added = 0;
   int64_t time = 0;
+  // The copy put last and its time: a copy at the same time goes right after it, so that items of one tick
+  // keep the conductor's order (and the last tempo of a tick stays the one in force).
+  const TNotatedItem* previous = nullptr;
+  int64_t previousTime = -1;
   for (int i = 0; i < conductor.GetItemCount(); ++i) {
     const TNotatedItem* item = conductor.GetItem(i);
     if (item->GetItemType() == type) {
-      if (staff.IsFull() || !staff.InsertAtTime(copy(*item), static_cast<int>(std::min<int64_t>(time, ImportMaxTick))))
+      if (staff.IsFull())
         break;
+      std::unique_ptr<TNotatedItem> made = copy(*item);
+      const TNotatedItem* put = made.get();
+      const int after = previous && previousTime == time ? IndexOfItem(staff, previous) : -1;
+      const bool done =
+          after > 0 ? staff.PutItem(std::move(made), after + 1)
+                    : staff.InsertAtTime(std::move(made), static_cast<int>(std::min<int64_t>(time, ImportMaxTick)));
+      if (!done)
+        break;
+      previous = put;
+      previousTime = time;
       ++added;
     }
     time += item->GetDuration();
@@ -147,6 +172,7 @@ void TSMFImportStream::TrackStart() {
   m_heldCount = 0;
   m_sustainDown = false;
   m_staffFull = false;
+  m_droppedNotes = 0;
 }
 
 int TSMFImportStream::Quantize() const {
@@ -187,24 +213,56 @@ std::unique_ptr<TNotatedItem> TSMFImportStream::BuildNoteItem() {
     return makeNote(m_held[0].key);
   }
   auto chord = std::make_unique<TChordData>();
-  auto positionTaken = [&chord](int position) {
-    for (int m = 0; m < chord->GetNoteCount(); ++m)
-      if (chord->GetNote(m)->GetPosition() == position)
-        return true;
+  // The held entry each member was made from, by its position.
+  std::vector<std::pair<int, int>> placed;
+  auto heldAt = [&placed](int position) {
+    for (const auto& [at, entry] : placed)
+      if (at == position)
+        return entry;
+    return -1;
+  };
+  auto place = [&](int entry, int form) {
+    std::unique_ptr<TMusicNote> note = makeNote(form);
+    const int position = note->GetPosition();
+    if (heldAt(position) >= 0 || !chord->AddNote(note))
+      return false;
+    m_held[entry].key = form;
+    m_held[entry].written = true;
+    placed.emplace_back(position, entry);
+    return true;
+  };
+  // Moves the member at the position to its other spelling, when that position is free.
+  auto respell = [&](int position) {
+    const int entry = heldAt(position);
+    if (entry < 0 || heldAt(makeNote(-m_held[entry].key)->GetPosition()) >= 0)
+      return false;
+    TMusicNote* member = chord->FindNoteAt(position);
+    if (!member || member->GetPosition() != position)
+      return false;
+    std::unique_ptr<TMusicNote> old = chord->RemoveNote(member);
+    std::erase_if(placed, [position](const auto& p) { return p.first == position; });
+    if (place(entry, -m_held[entry].key))
+      return true;
+    chord->AddNote(old);
+    placed.emplace_back(position, entry);
     return false;
   };
   for (int i = 0; i < m_heldCount; ++i) {
     THeldNote& held = m_held[i];
-    for (int form : {held.key, -held.key}) {
-      std::unique_ptr<TMusicNote> note = makeNote(form);
-      if (positionTaken(note->GetPosition()))
-        continue;
-      if (chord->AddNote(note)) {
-        held.key = form;
-        held.written = true;
+    const int key = held.key;
+    if (place(i, key) || place(i, -key))
+      continue;
+    // Both spellings want a taken position: a member there spelled the other way may make room.
+    bool done = false;
+    for (int form : {key, -key}) {
+      const int position = makeNote(form)->GetPosition();
+      if (respell(position) && place(i, form)) {
+        done = true;
+        break;
       }
-      break;
     }
+    if (!done)
+      ++m_droppedNotes;
   }
   chord->SetAttribute(AttrTieOut);
   return chord;
@@ -235,6 +293,13 @@ void TSMFImportStream::FlushTo(int time, bool release) {
         last->GetNote(m)->ClearAttribute(AttrTieOut);
     }
   }
+}
+
+void TSMFImportStream::TrackEnd() {
+  if (m_droppedNotes > 0)
+    Warning(std::to_string(m_droppedNotes) + (m_droppedNotes == 1 ? " note was" : " notes were") +
+            " left out of chords: no staff position was free for them");
+  m_droppedNotes = 0;
 }
 
 bool TSMFImportStream::IsHeld(int key) const {

@@ -63,6 +63,8 @@ public:
   void Warning(const std::string& text) override;
 
   void TrackStart() override;
+  // Warns once for the notes of the track that no chord had room for.
+  void TrackEnd() override;
   void NoteOn(int channel, int key, int velocity) override;
   void NoteOff(int channel, int key) override;
   void ControlChange(int channel, int controller, int value) override;
@@ -110,6 +112,9 @@ private:
   bool m_staffFull = false;
   TModelStatusText m_status;
   int m_warningBoxes = 0;
+  // Notes of the current track left out of their chord: neither spelling of theirs, nor of the member in
+  // their way, found a free staff position.
+  int m_droppedNotes = 0;
 };
 
 // Formats every staff of a freshly read score (one with no staff at all gets one empty staff): drops the

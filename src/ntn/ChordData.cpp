@@ -25,6 +25,17 @@ bool IsAdjacentAbove(const TMusicNote& lower, const TMusicNote& upper) {
   return lower.GetPosition() - upper.GetPosition() <= 1;
 }
 
+// The accidental in force for a letter after the chord: the members record theirs from the bottom up, so
+// the top one of the letter that records one decides; the one in force before when none does.
+int LeftInForce(const std::vector<std::unique_ptr<TMusicNote>>& members, int letter, const TMusicRunningData& running) {
+  int left = running.GetBarAccidental(letter);
+  for (const auto& member : members)
+    if (const int recorded = member->GetRecordedAccidental();
+        recorded != AccNone && member->GetLetter(running) == letter)
+      left = recorded;
+  return left;
+}
+
 } // namespace
 
 TChordData::TChordData() : TMusicNote(0, DurQuarter, 0, AccNone) { m_members.reserve(4); }
@@ -415,8 +426,13 @@ void TChordData::UpdateRunningData(TMusicRunningData& running, TMusicStaff& staf
 }
 
 void TChordData::AdvanceTime(TMusicRunningData& running) {
+  const TMusicRunningData before = running;
   for (const auto& member : m_members)
     member->AdvanceTime(running);
+  // A member below may have recorded another accidental for the letter; the tie holds what the member
+  // itself sounded.
+  for (const auto& member : m_members)
+    member->SetTieAccidental(before);
   TSongNote::AdvanceTime(running);
 }
 
@@ -426,8 +442,18 @@ void TChordData::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
 }
 
 void TChordData::NormalizeAccidental(TMusicRunningData& running, bool force) {
-  for (const auto& member : m_members)
+  // Every member sounds the accidental in force before the chord, whether written or not; but what the
+  // rest of the bar reads is the top member's of each letter. A member whose change would move that (a
+  // letter written with two accidentals: the upper one taken out, or one written above the other) keeps
+  // its accidental, so neither the chord nor a later note of the bar changes its pitch.
+  for (const auto& member : m_members) {
+    const int letter = member->GetLetter(running);
+    const int before = LeftInForce(m_members, letter, running);
+    const int accidental = member->GetAccidental();
     member->NormalizeAccidental(running, force);
+    if (LeftInForce(m_members, letter, running) != before)
+      member->SetAccidental(accidental);
+  }
   UpdateChord();
 }
 

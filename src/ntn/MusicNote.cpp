@@ -254,17 +254,23 @@ void TMusicNote::UpdateRunningData(TMusicRunningData& running, TMusicStaff& staf
 void TMusicNote::AdvanceTime(TMusicRunningData& running) {
   // A held accidental covers the tie chain only: it is passed on to the note tied on from this one, but a
   // later note of the letter in the bar, untied, reads without it.
-  const int letter = GetLetter(running);
-  const bool held = SoundsHeldAccidental();
-  if (!held && m_accidental != AccNone)
-    running.SetBarAccidental(letter, m_accidental);
-  if (HasAttribute(AttrTieOut)) // what the note sounds, for the note it is tied to
-    m_tieAccidental = held ? m_heldAccidental : running.GetBarAccidental(letter);
+  SetTieAccidental(running);
+  if (const int recorded = GetRecordedAccidental(); recorded != AccNone)
+    running.SetBarAccidental(GetLetter(running), recorded);
   if (HasAttribute(AttrTieIn))
     running.ClearTiePending(m_position);
   if (HasAttribute(AttrTieOut))
     running.SetTiePending(m_tieDirection ? TieSetDownward : TieSetUpward, m_position);
   TSongNote::AdvanceTime(running);
+}
+
+void TMusicNote::SetTieAccidental(const TMusicRunningData& before) {
+  if (!HasAttribute(AttrTieOut))
+    return;
+  if (SoundsHeldAccidental())
+    m_tieAccidental = m_heldAccidental;
+  else
+    m_tieAccidental = m_accidental != AccNone ? m_accidental : before.GetBarAccidental(GetLetter(before));
 }
 
 // --- Pitch

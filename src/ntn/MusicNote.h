@@ -102,6 +102,13 @@ public:
 
   int GetAccidental() const { return m_accidental; }
   void SetAccidental(int accidental) { m_accidental = accidental; }
+  // For a note that starts a tie: what it sounds under the running state as it was before it, kept for the
+  // note tied on from it (AdvanceTime does this; a chord, whose members all sound what was in force before
+  // the chord, gives them that state).
+  void SetTieAccidental(const TMusicRunningData& before);
+  // The accidental the note records for its letter for the rest of the bar: the written one, or AccNone
+  // when none is written or the written one is held over a tie.
+  int GetRecordedAccidental() const { return SoundsHeldAccidental() ? AccNone : m_accidental; }
   // 1: ties from this note are drawn below the head, 0: above.
   int GetTieDirection() const { return m_tieDirection; }
   void SetTieDirection(int direction) { m_tieDirection = direction ? 1 : 0; }

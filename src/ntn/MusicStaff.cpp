@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
@@ -138,10 +139,22 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
   if (!MakeTiedContinuation(note, false))
     return false;
 
+  std::vector<std::unique_ptr<TNotatedItem>> pieces = SplitPieces(m_items[static_cast<size_t>(index)], offset);
+  m_items.erase(m_items.begin() + index);
+  m_items.insert(m_items.begin() + index, std::make_move_iterator(pieces.begin()),
+                 std::make_move_iterator(pieces.end()));
+  return true;
+}
+
+std::vector<std::unique_ptr<TNotatedItem>> TMusicStaff::SplitPieces(std::unique_ptr<TNotatedItem>& item,
+                                                                    int64_t offset) {
+  auto* note = static_cast<TSongNote*>(item.get());
+  const int64_t duration = note->GetDuration();
+  std::vector<std::unique_ptr<TNotatedItem>> pieces;
   auto putPiece = [&](int64_t remaining) {
     std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, false);
     const int written = TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), static_cast<int>(remaining), false);
-    m_items.insert(m_items.begin() + index++, std::move(piece));
+    pieces.push_back(std::move(piece));
     return written;
   };
   for (int64_t remaining = offset; remaining > 0;)
@@ -156,7 +169,8 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
     }
     remaining -= putPiece(remaining);
   }
-  return true;
+  pieces.push_back(std::move(item));
+  return pieces;
 }
 
 bool TMusicStaff::InsertAtTime(std::unique_ptr<TNotatedItem> item, int tick) {
@@ -432,16 +446,6 @@ void TMusicStaff::RegroupKind(int kind, int first, int last) {
       break;
     }
     const int state = GroupStateOf(GetItem(i), kind);
-    if (i > last) {
-      // Past the range, go on only while something is still to repair: a group left open, or stray
-      // markers of a group whose first member went away.
-      if (openFirst < 0 && (state == GroupNone || state == GroupFirst))
-        break;
-      if (openFirst >= 0 && state == GroupFirst) {
-        close();
-        break;
-      }
-    }
     switch (state) {
     case GroupFirst:
       close();
@@ -465,6 +469,10 @@ void TMusicStaff::RegroupKind(int kind, int first, int last) {
       close();
       break;
     }
+    // Past the range the walk goes on only while no group is open, repairing stray markers: it stops at
+    // the first item after the range at which a group is open, and leaves the rest of that group as it is.
+    if (i > last && openFirst >= 0)
+      break;
   }
 }
 

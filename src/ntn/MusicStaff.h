@@ -59,6 +59,10 @@ public:
   // marks, stays as the last piece. False when nothing was split (no note-like item, a split point outside
   // it, an item that cannot be continued, or no room for the pieces).
   bool SplitAtTime(int index, int start, int split);
+  // The pieces SplitAtTime puts in the item's place, in order: tied continuations up to the offset, then
+  // for the rest, the item itself (taken from the pointer, with its own marks) as the last piece. The
+  // caller has checked that the item can be continued and that the offset lies inside it.
+  static std::vector<std::unique_ptr<TNotatedItem>> SplitPieces(std::unique_ptr<TNotatedItem>& item, int64_t offset);
   static constexpr int kSplitReach = 1536;
 
   // Removes an item and hands it to the caller; null for item 0, the last item or an index out of range.

@@ -63,8 +63,9 @@ void TMusicStaff::EmitMidiFiltered(TMidiFileBuf& buffer, TMusicRunningData& runn
 
 void TMusicScore::BuildMidiSong(TMidiFileBuf& buffer) {
   TModelWaitCursor wait;
-  // One walk per staff, each resuming where the last window left it. The walk driver's step limit ends a
-  // staff whose jumps never let it finish.
+  // One walk per staff, each resuming where the last window left it. The walk driver ends a staff whose
+  // jumps never let it finish. The compilation stops as soon as the buffer overflows: a staff that emits
+  // without taking time (a loop of controller sweeps) would otherwise never reach its window's end.
   std::vector<std::unique_ptr<TStaffWalk>> walks;
   walks.reserve(m_staves.size());
   for (const auto& staff : m_staves) {
@@ -84,7 +85,7 @@ void TMusicScore::BuildMidiSong(TMidiFileBuf& buffer) {
       TMusicStaff& staff = *m_staves[i];
       TMusicRunningData& running = staff.GetRunningData();
       const bool muted = staff.IsMuted();
-      walk.RunWhile([&] { return running.GetTime() < windowEnd; },
+      walk.RunWhile([&] { return running.GetTime() < windowEnd && !buffer.IsOverflow(); },
                     [&](TNotatedItem& item, int) {
                       // A muted staff still sends tempo, patch, controller and the other events that sound
                       // no notes.
@@ -93,8 +94,10 @@ void TMusicScore::BuildMidiSong(TMidiFileBuf& buffer) {
                     });
       if (!walk.HasEnded())
         more = true;
-      if (buffer.IsOverflow())
+      if (buffer.IsOverflow()) {
         more = false;
+        break;
+      }
     }
   } while (more);
 }

@@ -4,11 +4,13 @@
 #include "ntn/MusicStaff.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "ntn/ModelHost.h"
 #include "ntn/MusicNote.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/NtnIdx.h"
 #include "ntn/RestChord.h"
 #include "ntn/StaffUtl.h"
 #include "ntn/StaffWalk.h"
@@ -68,6 +70,40 @@ void ClearTieAndSlurEnds(TMusicStaff& staff) {
   }
 }
 
+// The tie ends of an item that the play-order walk never reached (one skipped by a jump): each note takes
+// its tie in from the note at its position before it in staff order, as an insertion pairs them.
+void TakeTiesInStaffOrder(TMusicStaff& staff, int index) {
+  TNotatedItem* item = staff.GetItem(index);
+  if (!IsNoteOrChord(*item) && item->GetItemType() != ItemRestChord)
+    return;
+  for (int n = 0; n < item->GetNoteCount(); ++n) {
+    TMusicNote* note = item->GetNote(n);
+    if (!note)
+      continue;
+    TSimpleNtnIdx cursor(&staff);
+    cursor.SetIndex(index);
+    if (const TMusicNote* before = cursor.MoveToNoteAt(note->GetPosition(), -1);
+        before && before->HasAttribute(AttrTieOut)) {
+      note->SetAttribute(AttrTieIn);
+      note->SetTieDirection(before->GetTieDirection());
+    }
+  }
+  static_cast<TSongNote*>(item)->Refresh();
+}
+
+// Writes the accidental under which the note sounds the pitch, when it sounds another one.
+void KeepPitch(TMusicNote& note, const TMusicRunningData& running, int pitch) {
+  if (note.GetPitch(running) == pitch)
+    return;
+  const int accidental = note.GetAccidental();
+  for (int written : {AccNatural, AccSharp, AccFlat, AccDoubleSharp, AccDoubleFlat}) {
+    note.SetAccidental(written);
+    if (note.GetPitch(running) == pitch)
+      return;
+  }
+  note.SetAccidental(accidental);
+}
+
 } // namespace
 
 bool TMusicStaff::WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard) {
@@ -95,12 +131,19 @@ bool TMusicStaff::Audit() {
     asked = true;
     return GetModelHost().AskYesNo(kAuditTitle, kLoopQuestion, true);
   };
-  return WalkTool(
+  std::vector<bool> reached(static_cast<size_t>(GetItemCount()), false);
+  const bool finished = WalkTool(
       WalkAudit,
-      [this](TNotatedItem& item, int index, TMusicRunningData& running) {
+      [this, &reached](TNotatedItem& item, int index, TMusicRunningData& running) {
         item.UpdateRunningData(running, *this, index);
+        if (static_cast<size_t>(index) < reached.size())
+          reached[static_cast<size_t>(index)] = true;
       },
       guard);
+  for (int i = 1; i < GetLastIndex() && static_cast<size_t>(i) < reached.size(); ++i)
+    if (!reached[static_cast<size_t>(i)])
+      TakeTiesInStaffOrder(*this, i);
+  return finished;
 }
 
 void TMusicStaff::AuditStems() {
@@ -119,7 +162,22 @@ void TMusicStaff::AuditAccidentals(bool force) {
 void TMusicStaff::Transpose(int semitones) {
   // With every accidental written out, no pitch depends on its context while the notes move.
   AuditAccidentals(true);
-  WalkTool(WalkTranspose, [this, semitones](TNotatedItem& item, int, TMusicRunningData& running) {
+  // All but a chord member that could not take its accidental without changing what the rest of the bar
+  // reads (its letter written with another accidental below it): it reads the one in force, which the
+  // notes moved before it may have changed. So the pitches are taken first, and a note that would read
+  // another one while the notes move is given the accidental of the pitch it had.
+  std::vector<int> pitches;
+  WalkTool(WalkAudit, [this, &pitches](TNotatedItem& item, int index, TMusicRunningData& running) {
+    item.UpdateRunningData(running, *this, index);
+    for (int n = 0; n < item.GetNoteCount(); ++n)
+      if (const TMusicNote* note = item.GetNote(n))
+        pitches.push_back(note->GetPitch(running));
+  });
+  size_t next = 0;
+  WalkTool(WalkTranspose, [&](TNotatedItem& item, int, TMusicRunningData& running) {
+    for (int n = 0; n < item.GetNoteCount() && next < pitches.size(); ++n)
+      if (TMusicNote* note = item.GetNote(n))
+        KeepPitch(*note, running, pitches[next++]);
     item.Transpose(running, semitones);
   });
   AuditAccidentals(false);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "ntn/BarLineData.h"
@@ -69,6 +70,33 @@ int PutContinuations(TMusicStaff& staff, int index, int64_t ticks) {
   return put;
 }
 
+// Whether the next item continues the item as one tied chain: rests always do, a note when it is tied
+// and the next note sits at its position, a chord when it has as many members and every member of the
+// next chord has a tied member of this one at its position.
+bool IsSameKindAsNext(TNotatedItem& item, TNotatedItem& next) {
+  if (!next.IsNoteLike() || item.GetItemType() != next.GetItemType())
+    return false;
+  switch (item.GetItemType()) {
+  case ItemRest:
+    return true;
+  case ItemNote:
+    return static_cast<TMusicNote&>(item).HasAttribute(AttrTieOut) && item.GetPosition() == next.GetPosition();
+  case ItemChord: {
+    if (item.GetNoteCount() != next.GetNoteCount() || item.GetNoteCount() == 0)
+      return false;
+    for (int i = 0; i < next.GetNoteCount(); ++i) {
+      const TMusicNote* member = next.GetNote(i);
+      const TMusicNote* tied = member ? item.FindNoteAt(member->GetPosition()) : nullptr;
+      if (!tied || !tied->HasAttribute(AttrTieOut))
+        return false;
+    }
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
 // A beat never lasts no time, whatever a time signature holds: a quarter stands in.
 int CheckedBeatTicks(int ticks) { return ticks > 0 ? ticks : TicksPerQuarter; }
 
@@ -104,50 +132,94 @@ TFillItem DescribeForFill(TNotatedItem& item) {
   return described;
 }
 
-// The bar line audit works on the staff itself, or on a plan of it that only counts what the real pass would
-// add, so the pass can be refused before anything changes.
+// The bar line audit reads the staff once, in order, and writes what it keeps and adds into a new list:
+// a bar line put before the item in hand, the item kept or dropped, the next item split into pieces that
+// the walk then reads in its place, rests added at the end. It works on the staff's items, or on a plan of
+// them that only counts what the real pass would add, so the pass can be refused before anything changes.
+// Both keep the items still to read in reverse order, so the item in hand is the last one.
 class TFillStaff {
 public:
-  explicit TFillStaff(TMusicStaff& staff) : m_staff(staff) {}
-  int GetLastIndex() const { return m_staff.GetLastIndex(); }
-  TFillItem Look(int index) const { return DescribeForFill(*m_staff.GetItem(index)); }
-  bool PutBar(int index) { return m_staff.PutItem(std::make_unique<TBarLineData>(BarSingle, 1), index); }
-  void Delete(int index) { m_staff.DeleteItem(index); }
-  bool Split(int index, int64_t start, int64_t split) {
-    return m_staff.SplitAtTime(index, static_cast<int>(start), static_cast<int>(split));
+  // Takes the staff's items; Finish puts the result back.
+  explicit TFillStaff(std::vector<std::unique_ptr<TNotatedItem>>& items) : m_items(items) {
+    m_input.reserve(items.size());
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+      m_input.push_back(std::move(*it));
+    items.clear();
+    m_output.reserve(m_input.size());
+  }
+  // The item in hand is the closing bar line.
+  bool AtEnd() const { return m_input.size() <= 1; }
+  TFillItem Look() const { return DescribeForFill(*m_input.back()); }
+  bool PutBar() {
+    if (!HasRoom(1))
+      return false;
+    m_output.push_back(std::make_unique<TBarLineData>(BarSingle, 1));
+    return true;
+  }
+  void Keep() {
+    m_output.push_back(std::move(m_input.back()));
+    m_input.pop_back();
+  }
+  void Drop() { m_input.pop_back(); }
+  // The item in hand becomes the pieces TMusicStaff::SplitAtTime makes of it.
+  bool Split(int64_t start, int64_t split) {
+    TNotatedItem* item = m_input.back().get();
+    const int64_t duration = item->GetDuration();
+    const int64_t offset = split - start;
+    if (offset <= 0 || offset >= duration || !HasRoom(CountPieces(offset) + CountPieces(duration - offset) - 1) ||
+        !MakeTiedContinuation(item, false))
+      return false;
+    std::vector<std::unique_ptr<TNotatedItem>> pieces = TMusicStaff::SplitPieces(m_input.back(), offset);
+    m_input.pop_back();
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+      m_input.push_back(std::move(*it));
+    return true;
   }
   bool FillRests(int64_t ticks) {
-    if (m_staff.GetRoom() < CountPieces(ticks))
+    if (!HasRoom(CountPieces(ticks)))
       return false;
     for (int piece : WrittenPieces(ticks)) {
       auto rest = std::make_unique<TRestNote>();
       TSongNote::DurationToCode(*rest, piece, false);
-      m_staff.PutItem(std::move(rest), m_staff.GetLastIndex());
+      m_output.push_back(std::move(rest));
     }
     return true;
   }
+  // The items not read stay as they were, after the ones written.
+  void Finish() {
+    while (!m_input.empty())
+      Keep();
+    m_items.swap(m_output);
+  }
 
 private:
-  TMusicStaff& m_staff;
+  bool HasRoom(int added) const {
+    return m_output.size() + m_input.size() + static_cast<size_t>(std::max(added, 0)) <=
+           static_cast<size_t>(TMusicStaff::kMaxItems);
+  }
+
+  std::vector<std::unique_ptr<TNotatedItem>>& m_items;
+  std::vector<std::unique_ptr<TNotatedItem>> m_input;
+  std::vector<std::unique_ptr<TNotatedItem>> m_output;
 };
 
 class TFillPlan {
 public:
-  explicit TFillPlan(TMusicStaff& staff) {
-    for (int i = 0; i < staff.GetItemCount(); ++i)
-      m_items.push_back(DescribeForFill(*staff.GetItem(i)));
+  explicit TFillPlan(const TMusicStaff& staff) {
+    for (int i = staff.GetLastIndex(); i >= 0; --i)
+      m_input.push_back(DescribeForFill(*staff.GetItem(i)));
   }
-  int GetLastIndex() const { return static_cast<int>(m_items.size()) - 1; }
-  TFillItem Look(int index) const { return m_items[static_cast<size_t>(index)]; }
-  bool PutBar(int index) {
-    TFillItem bar;
-    bar.type = ItemBarLine;
-    return Insert(index, {bar});
+  bool AtEnd() const { return m_input.size() <= 1; }
+  TFillItem Look() const { return m_input.back(); }
+  bool PutBar() { return Add(1); }
+  void Keep() {
+    m_input.pop_back();
+    ++m_written;
   }
-  void Delete(int index) { m_items.erase(m_items.begin() + index); }
+  void Drop() { m_input.pop_back(); }
   // The pieces the staff's split makes: tied continuations for the offset, then for the rest, the item last.
-  bool Split(int index, int64_t start, int64_t split) {
-    const TFillItem item = m_items[static_cast<size_t>(index)];
+  bool Split(int64_t start, int64_t split) {
+    const TFillItem item = m_input.back();
     const int64_t offset = split - start;
     if (offset <= 0 || offset >= item.duration)
       return false;
@@ -158,25 +230,29 @@ public:
         piece.duration = ticks;
         pieces.push_back(piece);
       }
-    m_items.erase(m_items.begin() + index);
-    return Insert(index, pieces);
+    if (!HasRoom(static_cast<int>(pieces.size()) - 1))
+      return false;
+    m_input.pop_back();
+    m_input.insert(m_input.end(), pieces.rbegin(), pieces.rend());
+    return true;
   }
-  bool FillRests(int64_t ticks) {
-    TFillItem rest;
-    rest.type = ItemRest;
-    rest.noteLike = true;
-    return Insert(GetLastIndex(), std::vector<TFillItem>(static_cast<size_t>(CountPieces(ticks)), rest));
-  }
+  bool FillRests(int64_t ticks) { return Add(CountPieces(ticks)); }
+  void Finish() {}
 
 private:
-  bool Insert(int index, const std::vector<TFillItem>& items) {
-    if (m_items.size() + items.size() > TMusicStaff::kMaxItems)
+  bool HasRoom(int added) const {
+    return m_written + m_input.size() + static_cast<size_t>(std::max(added, 0)) <=
+           static_cast<size_t>(TMusicStaff::kMaxItems);
+  }
+  bool Add(int count) {
+    if (!HasRoom(count))
       return false;
-    m_items.insert(m_items.begin() + index, items.begin(), items.end());
+    m_written += static_cast<size_t>(count);
     return true;
   }
 
-  std::vector<TFillItem> m_items;
+  std::vector<TFillItem> m_input;
+  size_t m_written = 0;
 };
 
 enum class TFillEnd { Done, Stopped, NoRoom };
@@ -188,15 +264,14 @@ template <class TTarget> TFillEnd FillBarsOn(TTarget& target) {
   int64_t barEnd = barTicks;
   int64_t time = 0;
   bool barDue = true;
-  for (int index = 0; index < target.GetLastIndex();) {
-    TFillItem item = target.Look(index);
+  while (!target.AtEnd()) {
+    const TFillItem item = target.Look();
     if (barDue && (item.noteLike || item.type == ItemSpecialEnding || item.type == ItemTimeSignature)) {
-      if (!target.PutBar(index))
+      if (!target.PutBar())
         return TFillEnd::NoRoom;
       barDue = false;
-      ++index;
     }
-    int next = index + 1;
+    bool keep = true;
     switch (item.type) {
     case ItemBarLine:
       if (barDue) {
@@ -204,8 +279,7 @@ template <class TTarget> TFillEnd FillBarsOn(TTarget& target) {
       } else if (item.barStyle != BarSingle) {
         barEnd = time + barTicks;
       } else {
-        target.Delete(index);
-        next = index;
+        keep = false;
       }
       break;
     case ItemTimeSignature: {
@@ -230,19 +304,22 @@ template <class TTarget> TFillEnd FillBarsOn(TTarget& target) {
       }
       break;
     }
-    if (next >= target.GetLastIndex()) {
+    if (keep)
+      target.Keep();
+    else
+      target.Drop();
+    if (target.AtEnd()) {
       if (!barDue && barEnd > time && !target.FillRests(barEnd - time))
         return TFillEnd::NoRoom;
       return TFillEnd::Done;
     }
-    const TFillItem following = target.Look(next);
+    const TFillItem following = target.Look();
     if (following.noteLike && time + following.duration > barEnd) {
       if (following.unsplittable)
         return TFillEnd::Stopped;
-      if (!target.Split(next, time, barEnd))
+      if (!target.Split(time, barEnd))
         return TFillEnd::NoRoom;
     }
-    index = next;
   }
   return TFillEnd::Done;
 }
@@ -254,8 +331,9 @@ bool TMusicStaff::FillBars() {
   if (FillBarsOn(plan) == TFillEnd::NoRoom)
     return false;
   AuditAccidentals(true);
-  TFillStaff target(*this);
+  TFillStaff target(m_items);
   FillBarsOn(target);
+  target.Finish();
   ReauditRange(0, GetLastIndex());
   AuditAccidentals(false);
   return true;
@@ -312,28 +390,7 @@ void TMusicStaff::RemoveRedundantItems() {
 bool TMusicStaff::IsSameNoteKind(int index, int nextIndex) const {
   TNotatedItem* item = GetItem(index);
   TNotatedItem* next = GetItem(nextIndex);
-  if (!item || !next || nextIndex >= GetLastIndex() || !next->IsNoteLike() ||
-      item->GetItemType() != next->GetItemType())
-    return false;
-  switch (item->GetItemType()) {
-  case ItemRest:
-    return true;
-  case ItemNote:
-    return static_cast<TMusicNote*>(item)->HasAttribute(AttrTieOut) && item->GetPosition() == next->GetPosition();
-  case ItemChord: {
-    if (item->GetNoteCount() != next->GetNoteCount() || item->GetNoteCount() == 0)
-      return false;
-    for (int i = 0; i < next->GetNoteCount(); ++i) {
-      const TMusicNote* member = next->GetNote(i);
-      const TMusicNote* tied = member ? item->FindNoteAt(member->GetPosition()) : nullptr;
-      if (!tied || !tied->HasAttribute(AttrTieOut))
-        return false;
-    }
-    return true;
-  }
-  default:
-    return false;
-  }
+  return item && next && nextIndex < GetLastIndex() && IsSameKindAsNext(*item, *next);
 }
 
 int TMusicStaff::GetTiedLength(int index) const {
@@ -360,41 +417,108 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
   int64_t lastBeat = 0;
   // The first beat boundary after a time (a time on a boundary gives the next one).
   auto nextBeat = [&](int64_t at) { return lastBeat + ((at - lastBeat) / beatTicks + 1) * beatTicks; };
-  auto chainEnd = [this](int index) {
-    while (IsSameNoteKind(index, index + 1))
-      ++index;
-    return index;
+
+  // One walk in storage order that writes its result into a new list. The items still to read are the
+  // rest pieces the step before made (read again first, as the next item of the walk), then the staff's
+  // items from `index` on; those before it have been moved into the result. Positions below count from
+  // the first item still to read.
+  const int count = GetItemCount();
+  std::vector<std::unique_ptr<TNotatedItem>> result;
+  result.reserve(m_items.size());
+  std::vector<std::unique_ptr<TNotatedItem>> again;
+  int index = 0;
+  auto pending = [&] { return static_cast<int>(again.size()); };
+  auto staffIndex = [&](int k) { return index + k - pending(); };
+  auto at = [&](int k) { return k < pending() ? again[static_cast<size_t>(k)].get() : GetItem(staffIndex(k)); };
+  // The closing bar line (or beyond).
+  auto isLast = [&](int k) { return k >= pending() && staffIndex(k) >= count - 1; };
+  auto continues = [&](int k) { return !isLast(k + 1) && IsSameKindAsNext(*at(k), *at(k + 1)); };
+  auto chainEnd = [&](int k) {
+    while (continues(k))
+      ++k;
+    return k;
+  };
+  auto tiedLength = [&](int k) {
+    int64_t length = at(k)->GetDuration();
+    for (; continues(k); ++k)
+      length += at(k + 1)->GetDuration();
+    return std::min<int64_t>(length, INT32_MAX);
+  };
+  auto take = [&](int k) {
+    return k < pending() ? std::move(again[static_cast<size_t>(k)])
+                         : std::move(m_items[static_cast<size_t>(staffIndex(k))]);
+  };
+  // Drops the first n items still to read (those taken have left their places already).
+  auto consume = [&](int n) {
+    const int fromAgain = std::min(n, pending());
+    again.erase(again.begin(), again.begin() + fromAgain);
+    index += n - fromAgain;
+  };
+  auto keep = [&](int n) {
+    for (int k = 0; k < n; ++k)
+      result.push_back(take(k));
+    consume(n);
+  };
+  auto room = [&] { return kMaxItems - static_cast<int>(result.size()) - pending() - (count - index); };
+  // Tied continuations of the item in the largest written values that add up to the ticks.
+  auto continuations = [](const TNotatedItem& of, int64_t ticks) {
+    std::vector<std::unique_ptr<TNotatedItem>> pieces;
+    for (int ticksOfPiece : WrittenPieces(ticks)) {
+      std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(&of, false);
+      TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, false);
+      pieces.push_back(std::move(piece));
+    }
+    return pieces;
+  };
+  // The item takes the largest written value of the ticks after continuations of what is left, as
+  // SetDurationSplit gives it.
+  auto giveLength = [&](std::unique_ptr<TNotatedItem> item, int64_t ticks) {
+    auto& note = static_cast<TSongNote&>(*item);
+    if (TRestNote* rest = note.GetRest())
+      rest->ClearWholeBar();
+    const int first = WrittenPieces(ticks).front();
+    TSongNote::DurationToCode(note, first, false);
+    std::vector<std::unique_ptr<TNotatedItem>> pieces = continuations(*item, ticks - first);
+    pieces.push_back(std::move(item));
+    return pieces;
+  };
+  auto append = [&](std::vector<std::unique_ptr<TNotatedItem>>& pieces) {
+    for (auto& piece : pieces)
+      result.push_back(std::move(piece));
   };
 
-  for (int index = 1; index < GetLastIndex();) {
-    TNotatedItem* item = GetItem(index);
+  keep(1);
+  while (!isLast(0)) {
+    TNotatedItem* item = at(0);
     const int type = item->GetItemType();
     if (type == ItemBarLine || type == ItemTimeSignature) {
       if (type == ItemTimeSignature)
         beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), compound));
       lastBeat = time;
-      ++index;
+      keep(1);
       continue;
     }
     if (!item->IsNoteLike() || !CanBeContinued(*item)) {
       time += item->GetDuration();
-      ++index;
+      keep(1);
       continue;
     }
 
     // Everything is worked out first, so that a staff without room for the pieces is left as it was.
-    const int last = chainEnd(index);
-    int64_t length = GetTiedLength(index);
-    int freed = last - index;
+    const int last = chainEnd(0);
+    int64_t length = tiedLength(0);
+    int freed = last;
     int64_t stretch = 0;
     int64_t restLeft = 0;
-    const int restIndex = last + 1;
-    if (item->HasPitch() && restIndex < GetLastIndex() && GetItem(restIndex)->GetItemType() == ItemRest) {
-      const int64_t restLength = GetTiedLength(restIndex);
+    const int restAt = last + 1;
+    int restLast = restAt;
+    if (item->HasPitch() && !isLast(restAt) && at(restAt)->GetItemType() == ItemRest) {
+      const int64_t restLength = tiedLength(restAt);
       stretch = std::min(nextBeat(time + length - 1) - (time + length), restLength);
       if (stretch > 0 && stretch < longestStretch) {
         restLeft = restLength - stretch;
-        freed += chainEnd(restIndex) - restIndex + (restLeft == 0 ? 1 : 0);
+        restLast = chainEnd(restAt);
+        freed += restLast - restAt + (restLeft == 0 ? 1 : 0);
       } else {
         stretch = 0;
       }
@@ -404,26 +528,32 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
     const bool onBeat = (time - lastBeat) % beatTicks == 0;
     const int64_t head = !onBeat && time + length > nextBeat(time) ? nextBeat(time) - time : 0;
     const int needed = CountPieces(head) + CountPieces(length - head) - 1 + std::max(0, CountPieces(restLeft) - 1);
-    if (needed > GetRoom() + freed) {
+    if (needed > room() + freed) {
       time += length - stretch;
-      index = last + 1;
+      keep(last + 1);
       continue;
     }
 
-    MergeTied(index);
-    if (stretch > 0) {
-      MergeTied(index + 1);
-      if (restLeft == 0)
-        DeleteItem(index + 1);
-      else
-        SetDurationSplit(index + 1, static_cast<int>(restLeft));
-    }
-    SetDurationSplit(index, static_cast<int>(length - head));
-    const int tailPieces = CountPieces(length - head);
-    const int headPieces = head > 0 ? PutContinuations(*this, index, head) : 0;
+    // The last piece of the tied chain stands for the chain; so does the last of the rests taken in.
+    std::vector<std::unique_ptr<TNotatedItem>> tail = giveLength(take(last), length - head);
+    // The head pieces continue the first piece of the tail, as the staff's split makes them.
+    std::vector<std::unique_ptr<TNotatedItem>> headPieces = continuations(*tail.front(), head);
+    append(headPieces);
+    append(tail);
     time += length;
-    index += headPieces + tailPieces;
+    if (stretch == 0) {
+      consume(last + 1);
+      continue;
+    }
+    // What is left of the rests is read again as the walk's next item.
+    std::vector<std::unique_ptr<TNotatedItem>> rest;
+    if (restLeft > 0)
+      rest = giveLength(take(restLast), restLeft);
+    consume(restLast + 1);
+    again.insert(again.begin(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
   }
+  keep(count - index);
+  m_items.swap(result);
 }
 
 void TMusicStaff::AutoBeam(bool compound) {

@@ -18,6 +18,40 @@ void TStaffWalk::CheckIndex() {
     m_end = TWalkEnd::Finished;
 }
 
+TStaffWalk::TControlState TStaffWalk::GetControlState() const {
+  TControlState state;
+  state.index = m_index;
+  state.localPass = m_running.GetLocalPass();
+  state.masterPass = m_running.GetMasterPass();
+  state.masterCount = m_running.GetMasterCount();
+  state.repeatOnce = !m_running.RepeatsAllowed();
+  state.jumped = m_running.HasJumped();
+  state.codaTaken = m_running.HasTakenCoda();
+  return state;
+}
+
+void TStaffWalk::CheckLoop() {
+  if (!m_checkLoops || m_end != TWalkEnd::Running)
+    return;
+  const TControlState state = GetControlState();
+  if (state == m_kept) {
+    if (!m_guard) {
+      m_end = TWalkEnd::Looped;
+      return;
+    }
+    if (m_guard()) {
+      m_end = TWalkEnd::Aborted;
+      return;
+    }
+    m_checkLoops = false; // told to go on: the step limit ends it
+    return;
+  }
+  if (m_steps == m_nextKeep) {
+    m_kept = state;
+    m_nextKeep *= 2;
+  }
+}
+
 bool TStaffWalk::Step(const TAction& act) {
   CheckIndex(); // an edit between two calls may have shortened the staff
   if (m_end != TWalkEnd::Running)
@@ -50,6 +84,7 @@ bool TStaffWalk::Step(const TAction& act) {
   m_index = item->NextPlayIndex(m_running, m_staff, index);
   item->AdvanceTime(m_running);
   CheckIndex();
+  CheckLoop();
   return true;
 }
 

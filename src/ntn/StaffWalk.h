@@ -7,8 +7,14 @@
 //   3. lets the item move the running state past itself (TNotatedItem::AdvanceTime);
 // and the walk goes on at the next index while the staff has an item there.
 //
-// Repeats and jumps are the items' business, so a staff whose flow directions loop would walk forever: a
-// step limit ends every walk, and an optional guard is asked at regular intervals whether to stop early.
+// Repeats and jumps are the items' business, so a staff whose flow directions loop would walk forever.
+// Where play goes next depends only on the index and the control state of the running data (the local and
+// master passes, the master count, the repeat-once, jump-taken and coda-taken flags): a walk that comes
+// back to an index and control state it has been in has proved a loop and ends at once (found with Brent's
+// method: the state is kept at steps 1, 2, 4, 8, ... and each later state compared with the one kept, so the
+// check costs one comparison per step and no memory). A walk with a guard asks it first, and goes on when
+// the guard says so. A step limit ends every walk whose states never repeat, and the guard is also asked at
+// regular intervals whether to stop early.
 //
 // The caller resets and sets up the running state (mode, channel, port) before the walk; the walk keeps
 // its place between calls, so a compilation can walk a staff window by window.
@@ -26,6 +32,7 @@ enum class TWalkEnd {
   Finished,  // no item at the next index
   Aborted,   // the guard asked to stop
   StepLimit, // the step limit was reached
+  Looped,    // the walk came back to an index and control state it had been in
 };
 
 class TStaffWalk {
@@ -61,8 +68,23 @@ public:
   uint64_t GetStepCount() const { return m_steps; }
 
 private:
+  // What decides where play goes from the next index on.
+  struct TControlState {
+    int index = -1;
+    int localPass = 0;
+    int masterPass = 0;
+    int masterCount = 0;
+    bool repeatOnce = false;
+    bool jumped = false;
+    bool codaTaken = false;
+    bool operator==(const TControlState&) const = default;
+  };
+
   // Ends the walk when the staff has no item at the next index.
   void CheckIndex();
+  TControlState GetControlState() const;
+  // Ends the walk when its state repeats one it has been in (unless the guard lets it go on).
+  void CheckLoop();
 
   TMusicStaff& m_staff;
   TMusicRunningData& m_running;
@@ -73,4 +95,8 @@ private:
   int m_index = 0;
   int m_lastVisited = -1;
   TWalkEnd m_end = TWalkEnd::Running;
+  // The loop check: the state kept, and the step at which the next one is kept.
+  bool m_checkLoops = true;
+  TControlState m_kept;
+  uint64_t m_nextKeep = 1;
 };

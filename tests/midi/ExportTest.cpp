@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -326,6 +327,74 @@ TEST(Export, ExportThenImportGivesTheSameNotes) {
       EXPECT_EQ(b.GetChannel(), a.GetChannel());
     }
   }
+}
+
+// The keys an exported track starts, in order.
+Lines Onsets(const Lines& track) {
+  Lines keys;
+  for (const auto& line : Matching(track, "NoteOn")) {
+    const size_t open = line.find('(');
+    keys.push_back(line.substr(0, line.find(' ')) + ":" + line.substr(open + 4, line.rfind(',') - open - 4));
+  }
+  return keys;
+}
+
+std::unique_ptr<TMusicScore> ImportFixture(const char* fixture, TMidiImportOptions options = {}) {
+  TMidiImportRequest request;
+  request.path = smftest::FixturePath(fixture);
+  return ImportMidiFile(request, options);
+}
+
+// The fixture imported with the default options and exported again: the onsets of its one staff's track.
+Lines ImportedAndExportedOnsets(const char* fixture) {
+  auto score = ImportFixture(fixture);
+  EXPECT_TRUE(score) << fixture;
+  const std::string path = OutputPath(fixture);
+  if (!score || !Export(*score, path))
+    return {"not exported"};
+  const std::vector<Lines> tracks = ReadTracks(path);
+  EXPECT_EQ(tracks.size(), 2u) << fixture;
+  return tracks.size() == 2 ? Onsets(tracks[1]) : Lines{};
+}
+
+// The accidental passes of the import keep every pitch: a chord that writes C sharp and C natural, then
+// a C sharp in the same bar, plays 61 and 84, then 73.
+TEST(Export, AnImportedChordWithTwoAccidentalsOnOneLetterPlaysItsKeys) {
+  TScriptedHost host;
+  EXPECT_EQ(ImportedAndExportedOnsets("chord-two-accidentals.mid"), (Lines{"0:61", "0:84", "192:73"}));
+}
+
+// Notes of one chord that want one staff position are spelled apart and all play.
+TEST(Export, ImportedChordMembersOnOnePositionAllPlay) {
+  TScriptedHost host;
+  Lines keys = ImportedAndExportedOnsets("chord-same-position.mid");
+  // Notes of one chord start in member order; compare them as sets per tick.
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (Lines{"0:81", "0:82", "192:65", "192:66", "384:81", "384:82"}));
+}
+
+// Tempo 120, a time signature and tempo 80 at one tick: the tempo in force there is the last the file
+// gives, on the staff and in the exported file.
+TEST(Export, TheLastOfSameTickTempoEventsIsInForce) {
+  TScriptedHost host;
+  TMidiImportOptions options;
+  options.importTempo = true;
+  auto score = ImportFixture("conductor-same-tick-tempos.mid", options);
+  ASSERT_TRUE(score);
+  ASSERT_EQ(score->GetStaffCount(), 1);
+  const TMusicStaff& staff = *score->GetStaff(0);
+  int tempo = 0;
+  for (int i = 0; i < staff.GetItemCount() && !staff.GetItem(i)->HasPitch(); ++i)
+    if (staff.GetItem(i)->GetItemType() == ItemTempo)
+      tempo = static_cast<const TTempoData*>(staff.GetItem(i))->GetTempo(TempoQuarter);
+  EXPECT_EQ(tempo, 80) << Describe(staff, true);
+  const std::string path = OutputPath("same-tick-tempos.mid");
+  ASSERT_TRUE(Export(*score, path));
+  const std::vector<Lines> tracks = ReadTracks(path);
+  ASSERT_GE(tracks.size(), 1u);
+  const Lines tempos = Matching(tracks[0], "Tempo");
+  ASSERT_FALSE(tempos.empty());
+  EXPECT_EQ(tempos.back(), "0 Tempo(750000)");
 }
 
 // A staff with more events than the song buffer the options ask for is written whole: the export takes

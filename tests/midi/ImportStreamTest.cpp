@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFixtureCase{"tempo-limits.mid", {}, "n6/2:192 n5/2:192"},
         TFixtureCase{"tempo-zero.mid", WithOptions(true, false, false), "n6/2:192"},
         TFixtureCase{"controls.mid", WithOptions(false, true, true), "pedal+@6 n6/2:192 patch11 n5/2:96 pedal-@6"},
-        TFixtureCase{"controls.mid", {}, "n6/2:192 n5/2:192"}),
+        TFixtureCase{"controls.mid", {}, "n6/2:192 n5/2:192"},
+        TFixtureCase{"chord-same-position.mid", {}, "c[-6,-7]:192 c[3,2]:192 c[-6,-7]:192"}),
     [](const testing::TestParamInfo<TFixtureCase>& info) {
       std::string name = std::to_string(info.index) + "_" + info.param.fixture;
       for (char& ch : name)
@@ -64,6 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
           ch = '_';
       return name;
     });
+
+// A note whose spellings both want a taken position makes room by respelling the member there (A sharp as
+// B flat, F sharp as G flat); one that finds no room either way is left out and counted in one warning.
+TEST(ImportStream, ChordMembersAreRespelledBeforeANoteIsLeftOut) {
+  TScriptedHost host;
+  auto score = ReadFixtureUnformatted("chord-same-position.mid");
+  ASSERT_EQ(score->GetStaffCount(), 1);
+  const TMusicStaff& staff = *score->GetStaff(0);
+  const int accidentals[3][2] = {{AccNatural, AccFlat}, {AccNatural, AccFlat}, {AccNatural, AccFlat}};
+  for (int c = 0; c < 3; ++c)
+    for (int m = 0; m < 2; ++m)
+      EXPECT_EQ(staff.GetItem(1 + c)->GetNote(m)->GetAccidental(), accidentals[c][m]) << c << " " << m;
+  ASSERT_EQ(host.informations.size(), 1u);
+  EXPECT_EQ(host.informations[0].title, SMFWarningReportedTitle);
+  EXPECT_EQ(host.informations[0].text, "1 note was left out of chords: no staff position was free for them");
+}
 
 TEST(ImportStream, ConductorAndNoteTracksBeforeFormatting) {
   auto score = ReadFixtureUnformatted("format1-conductor.mid");

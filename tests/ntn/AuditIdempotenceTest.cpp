@@ -7,6 +7,7 @@
 #include "ntn/RestChord.h"
 #include "ntn/RestNote.h"
 
+#include "RandomStaff.h"
 #include "ScoreFileTestUtil.h"
 #include "StaffAuditSnapshot.h"
 
@@ -45,22 +46,13 @@ TEST(AuditIdempotence, EveryReadableFixtureIsSettledByTheAuditOfTheRead) {
 
 // Random staves as a file may hold them: derived bits (tie in, slur in, slur and tie directions, head
 // offsets) set at random beside the marks that decide them.
-class TRandomStaff {
+class TRandomStaff : public TRandomStaffMaker {
 public:
-  explicit TRandomStaff(unsigned seed) : m_random(seed) {}
+  using TRandomStaffMaker::TRandomStaffMaker;
 
-  std::unique_ptr<TMusicStaff> Make() {
-    auto staff = std::make_unique<TMusicStaff>();
-    const int count = Pick(5, 60);
-    for (int i = 0; i < count; ++i)
-      staff->PutItem(MakeItem(), staff->GetLastIndex());
-    return staff;
-  }
+  std::unique_ptr<TMusicStaff> Make() { return MakeStaff(5, 60); }
 
 private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
-  bool Chance(int percent) { return Pick(0, 99) < percent; }
-
   // The marks a note may carry, with the derived ends a file may hold at random.
   uint16_t Marks(bool member) {
     uint16_t attributes = 0;
@@ -107,7 +99,7 @@ private:
     return chord;
   }
 
-  std::unique_ptr<TNotatedItem> MakeItem() {
+  std::unique_ptr<TNotatedItem> MakeItem() override {
     const int code = Pick(DurHalf, DurSixteenth);
     switch (Pick(0, 9)) {
     case 0:
@@ -140,8 +132,6 @@ private:
       return MakeNote(code, false);
     }
   }
-
-  std::mt19937 m_random;
 };
 
 TEST(AuditIdempotence, RandomStavesAreSettledByOneAudit) {

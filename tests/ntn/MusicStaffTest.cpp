@@ -459,8 +459,12 @@ TEST(MusicStaff, RegroupRepairsBrokenGroups) {
       {"a stray last", {N, L, N}, 1, 3, {N, N, N}},
       {"broken by another item", {F, M, X, M, L}, 1, 5, {F, L, X, F, L}},
       {"well formed stays", {F, L, F, M, L}, 1, 5, {F, L, F, M, L}},
-      {"an open group after the range is closed", {N, F, M, N}, 1, 2, {N, F, L, N}},
+      {"a group open after the range is left as it stands", {N, F, M, N}, 1, 2, {N, F, M, N}},
+      {"a group open past the range's first is left as it stands", {F, M, M, N}, 1, 1, {F, M, M, N}},
+      {"a group closed just after the range is closed", {F, M, M, N}, 1, 3, {F, M, L, N}},
       {"stray markers after the range are repaired", {N, M, L}, 1, 1, {N, F, L}},
+      {"the walk goes on past ungrouped items to a stray last", {N, N, N, L}, 1, 1, {N, N, N, N}},
+      {"and to a stray middle, which opens a group", {N, N, M, M, L}, 1, 1, {N, N, F, M, L}},
       {"a group reaching into the range from before", {F, M, M, N}, 3, 3, {F, M, L, N}},
   };
   for (const auto& c : cases) {

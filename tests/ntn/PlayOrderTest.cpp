@@ -177,11 +177,22 @@ TEST(PlayOrder, FineEndsTheWalkOnlyAfterAJump) {
 
 TEST(PlayOrder, HostileOrdersEnd) {
   // Two local repeat closes after one open: each resets the pass for the other, so playback would loop;
-  // the step limit ends it, and the tool walks, which take no local repeat, finish.
+  // it comes back to a state it has been in and ends there, and the tool walks, which take no local
+  // repeat, finish.
   auto locals = MakeStaff(Repeat(BarLocalRepeatOpen), N('A'), Repeat(BarLocalRepeatClose, 2),
                           Repeat(BarLocalRepeatClose, 3), N('B'));
-  EXPECT_EQ(Walk(*locals, WalkPlay, 10000).end, TWalkEnd::StepLimit);
+  const TPlayed looped = Walk(*locals, WalkPlay, 10000);
+  EXPECT_EQ(looped.end, TWalkEnd::Looped);
+  EXPECT_LT(looped.notes.size(), 20u) << looped.notes;
   EXPECT_EQ(Walk(*locals, WalkAudit).notes, "AB");
+
+  // A local repeat close that jumps back to a section open at item 1, which sets the master pass back
+  // each time, so the master repeat close after it never reaches its count.
+  auto sections = MakeStaff(Repeat(BarSectionOpen), N('A'), Repeat(BarLocalRepeatClose, 3), N('B'),
+                            Repeat(BarMasterRepeatClose), N('C'));
+  const TPlayed sectionLoop = Walk(*sections, WalkPlay, 10000);
+  EXPECT_EQ(sectionLoop.end, TWalkEnd::Looped);
+  EXPECT_LT(sectionLoop.notes.size(), 40u) << sectionLoop.notes;
 
   // A Coda before its To Coda: the jump to it is taken once, so the walk goes on and ends.
   auto codaFirst = MakeStaff(Flow(FlowCoda), N('A'), Flow(FlowToCoda), N('B'), Flow(FlowDaCapoAlCoda), N('C'));
@@ -210,8 +221,8 @@ TEST(PlayOrder, EndingTestOfPassesBeyondSeven) {
   EXPECT_FALSE(ending.PlaysOnPass(1, false));
 }
 
-// Random staves of repeats, endings and jumps: every tool walk finishes, and playback ends at the latest
-// at the step limit, never outside the staff.
+// Random staves of repeats, endings and jumps: every tool walk finishes, and playback either finishes or
+// ends where it comes back to a state it has been in, never outside the staff.
 TEST(PlayOrder, RandomOrdersOfRepeatsAndJumpsEnd) {
   std::mt19937 random(20261226);
   for (int round = 0; round < 1000; ++round) {
@@ -235,8 +246,10 @@ TEST(PlayOrder, RandomOrdersOfRepeatsAndJumpsEnd) {
     }
     SCOPED_TRACE(round);
     EXPECT_EQ(Walk(*staff, WalkAudit, 1000000).end, TWalkEnd::Finished) << Dump(*staff);
+    // Every item here decides where play goes from the passes and flags alone, so a playback that does
+    // not finish comes back to a state it has been in.
     const TWalkEnd end = Walk(*staff, WalkPlay, 200000).end;
-    EXPECT_TRUE(end == TWalkEnd::Finished || end == TWalkEnd::StepLimit);
+    EXPECT_TRUE(end == TWalkEnd::Finished || end == TWalkEnd::Looped) << Dump(*staff);
   }
 }
 

@@ -249,6 +249,45 @@ TEST(ScoreMidi, FullBufferStopsTheCompilationAfterTheWindowThatOverflowed) {
   EXPECT_TRUE(buffer.IsOverflow());
 }
 
+// An item that takes no time and sends a sweep of a controller, counting how often it is asked.
+class TSweep : public TNotatedItem {
+public:
+  static constexpr int kEvents = 50;
+  explicit TSweep(int* emitted) : m_emitted(emitted) {}
+  int GetItemType() const override { return ItemController; }
+  void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override {
+    ++*m_emitted;
+    for (int value = 0; value < kEvents; ++value) {
+      TMidiMessage event;
+      event.tick = static_cast<int32_t>(running.GetTime());
+      event.message.Init(MidiControlChange, running.GetPort(), running.GetChannel(), 1, value);
+      buffer.AddEvent(event);
+    }
+  }
+
+private:
+  int* m_emitted;
+};
+
+// Sweeps that take no time never bring a staff to its window's end: the compilation stops as soon as the
+// buffer overflows, in the middle of the window, and walks no other staff.
+TEST(ScoreMidi, AnOverflowStopsTheCompilationAtOnce) {
+  int first = 0, second = 0;
+  TMusicScore score(TSongInfo{});
+  for (int* emitted : {&first, &second}) {
+    std::vector<std::unique_ptr<TNotatedItem>> items;
+    for (int i = 0; i < 1000; ++i)
+      items.push_back(std::make_unique<TSweep>(emitted));
+    score.AddStaff(StaffOf(0, std::move(items)));
+  }
+  TMidiFileBuf buffer;
+  buffer.Allocate(1);
+  score.BuildMidiSong(buffer);
+  ASSERT_TRUE(buffer.IsOverflow());
+  EXPECT_EQ(first, MidiBlockCapacity / TSweep::kEvents + 1);
+  EXPECT_EQ(second, 0);
+}
+
 TEST(ScoreMidi, FilteredWalkEmitsOnlyTheChosenKinds) {
   std::vector<std::unique_ptr<TNotatedItem>> items;
   items.push_back(std::make_unique<TPatchData>(false, 0, 10));

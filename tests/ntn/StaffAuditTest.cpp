@@ -165,17 +165,21 @@ TEST(StaffAudit, AnEndingStaffAsksNothingAndShowsTheWaitCursor) {
   EXPECT_EQ(host.waitDepth, 0);
 }
 
-// The question comes once, at the guard's count; Yes ends the walk there, No lets it run on to the walk
-// driver's step limit without asking again.
-TEST(StaffAudit, TheLoopGuardAsksOnceAtItsCount) {
+// The question comes once, as soon as the walk comes back to where it has been; Yes ends the walk there,
+// No lets it run on to the walk driver's step limit without asking again.
+TEST(StaffAudit, TheLoopQuestionComesOnceTheWalkLoops) {
   for (bool abort : {true, false}) {
     TScriptedHost host;
     host.Answer({abort});
     uint64_t loops = 0;
     auto staff = MakeStaff(std::make_unique<TLoopBack>(&loops));
     EXPECT_FALSE(staff->Audit()) << abort;
-    // Item 0 takes the first step; the loop takes every other one.
-    EXPECT_EQ(loops, abort ? TStaffWalk::kGuardInterval - 1 : TStaffWalk::kDefaultStepLimit - 1);
+    if (abort) {
+      EXPECT_LT(loops, 10u);
+    } else {
+      // Item 0 takes the first step; the loop takes every other one.
+      EXPECT_EQ(loops, TStaffWalk::kDefaultStepLimit - 1);
+    }
     ASSERT_EQ(host.questions.size(), 1u) << abort;
     EXPECT_EQ(host.questions[0].title, "Staff Audit");
     EXPECT_EQ(host.questions[0].text, "Possible infinite loop detected. Abort current task?");
@@ -183,7 +187,7 @@ TEST(StaffAudit, TheLoopGuardAsksOnceAtItsCount) {
   }
 }
 
-// The other walks have no question: on a staff that loops they end quietly at the step limit.
+// The other walks have no question: on a staff that loops they end quietly.
 TEST(StaffAudit, OtherWalksOnALoopingStaffEndWithoutAsking) {
   TScriptedHost host;
   auto staff = MakeStaff(Note(kC4), std::make_unique<TLoopBack>());

@@ -3,6 +3,7 @@
 // untied note of the letter in the new bar reads without it.
 #include "ntn/BarLineData.h"
 #include "ntn/ChordData.h"
+#include "ntn/FlowDirection.h"
 #include "ntn/MidiFileBuf.h"
 #include "ntn/MusicNote.h"
 #include "ntn/MusicRunningData.h"
@@ -220,4 +221,42 @@ TEST(StaffAuditTie, ATiedNoteWritingTheHeldAccidentalReadsAsTheHeldNote) {
   staff->AuditAccidentals(false);
   EXPECT_EQ(AccidentalAt(*staff, 3), AccNone);
   EXPECT_EQ(Sounds(*staff), sounds);
+}
+
+// A D.S. at the start jumps over two tied notes to the Segno, so the audit's walk never reaches them: the
+// second keeps the tie in that insertion gave it, taken from its neighbour in staff order, with what
+// follows from it (no new syllable, no accidental drawn).
+TEST(StaffAuditTie, NotesTheWalkNeverReachesAreTiedInStaffOrder) {
+  constexpr int kE5 = -3;
+  for (bool chord : {false, true}) {
+    SCOPED_TRACE(chord ? "chords" : "notes");
+    auto staff = std::make_unique<TMusicStaff>();
+    auto put = [&](std::unique_ptr<TNotatedItem> item) { staff->InsertItem(std::move(item), staff->GetLastIndex()); };
+    auto make = [&](uint16_t attributes) -> std::unique_ptr<TNotatedItem> {
+      if (!chord)
+        return N(kE5, AccSharp, attributes);
+      std::vector<std::unique_ptr<TMusicNote>> members;
+      members.push_back(N(kB4));
+      members.push_back(N(kE5, AccSharp, attributes));
+      return C(std::move(members));
+    };
+    put(std::make_unique<TFlowDirection>(FlowDalSegno));
+    put(make(kTieOut));
+    put(make(0));
+    put(std::make_unique<TFlowDirection>(FlowSegno));
+    put(N(kB4));
+    auto tiedIn = [&] { return staff->GetItem(3)->FindNoteAt(kE5); };
+    ASSERT_TRUE(tiedIn()->HasAttribute(AttrTieIn)) << "paired on insertion";
+
+    staff->Audit();
+    EXPECT_TRUE(tiedIn()->HasAttribute(AttrTieIn));
+    EXPECT_EQ(tiedIn()->GetTieDirection(), staff->GetItem(2)->FindNoteAt(kE5)->GetTieDirection());
+    EXPECT_FALSE(static_cast<TSongNote*>(staff->GetItem(3))->StartsSyllable());
+    EXPECT_EQ(tiedIn()->GetAccidentalColumns(), 0);
+    // The notes the walk does reach still follow play order: the note after the Segno takes no tie.
+    EXPECT_FALSE(staff->GetItem(5)->FindNoteAt(kB4)->HasAttribute(AttrTieIn));
+    const std::string once = Snapshot(*staff);
+    staff->Audit();
+    EXPECT_EQ(Snapshot(*staff), once);
+  }
 }

@@ -28,6 +28,8 @@ public:
     if (m_jumpsLeft != 0) {
       if (m_jumpsLeft > 0)
         --m_jumpsLeft;
+      if (m_wander)
+        Wander(running);
       return m_jumpTo;
     }
     return index + 1;
@@ -43,13 +45,30 @@ public:
     m_jumpTo = index;
     m_jumpsLeft = times;
   }
+  // Changes the control state at every jump, so that the walk never comes back to a state it has been in.
+  void SetWander() { m_wander = true; }
 
 private:
+  static void Wander(TMusicRunningData& running) {
+    if (running.GetLocalPass() < 0xFFFF) {
+      running.NextLocalPass();
+      return;
+    }
+    running.SetLocalPass(1);
+    if (running.GetMasterPass() < 0xFF) {
+      running.NextMasterPass();
+      return;
+    }
+    running.SetMasterPass(1);
+    running.SetMasterCount((running.GetMasterCount() + 1) % 256);
+  }
+
   std::string m_name;
   TLog* m_log;
   int m_ticks;
   int m_jumpTo = 0;
   int m_jumpsLeft = 0;
+  bool m_wander = false;
 };
 
 // A staff of bar line, the probes, bar line.
@@ -125,9 +144,32 @@ TEST(StaffWalk, FirstVisitMeansAboveEveryIndexVisited) {
   EXPECT_EQ(ActedIndexes(walk), (std::vector<int>{0, 1, 4, 5}));
 }
 
+// A jump back to where the walk was, with the same passes and flags, repeats for ever: the walk ends at
+// once. With a guard, the guard is asked first; told to go on, the walk runs to its step limit.
+TEST(StaffWalk, AWalkThatComesBackToAControlStateEndsAtOnce) {
+  TStaffFixture f(3, nullptr, 12);
+  f.probes[2]->JumpTo(1, -1);
+  TStaffWalk walk(f.staff, f.running);
+  EXPECT_EQ(walk.Run(), TWalkEnd::Looped);
+  EXPECT_LT(walk.GetStepCount(), 20u);
+  EXPECT_FALSE(walk.Step());
+
+  for (bool stop : {true, false}) {
+    TStaffWalk guarded(f.staff, f.running);
+    int asked = 0;
+    guarded.SetGuard([&] { return ++asked, stop; }, 100);
+    guarded.SetStepLimit(1000);
+    EXPECT_EQ(guarded.Run(), stop ? TWalkEnd::Aborted : TWalkEnd::StepLimit);
+    // Told to go on, the guard is still asked at its intervals, but not again for the loop.
+    EXPECT_EQ(asked, stop ? 1 : 1 + 9) << stop;
+  }
+}
+
+// A pass counted up at every jump back is a new state each time; the step limit ends such a walk.
 TEST(StaffWalk, StepLimitEndsAWalkThatLoops) {
   TStaffFixture f(2, nullptr, 12);
   f.probes[1]->JumpTo(1, -1);
+  f.probes[1]->SetWander();
   TStaffWalk walk(f.staff, f.running);
   walk.SetStepLimit(1000);
   EXPECT_EQ(walk.Run(), TWalkEnd::StepLimit);
@@ -139,6 +181,7 @@ TEST(StaffWalk, StepLimitEndsAWalkThatLoops) {
 TEST(StaffWalk, DefaultStepLimitEndsAnEndlessWalk) {
   TStaffFixture f(1, nullptr);
   f.probes[0]->JumpTo(1, -1);
+  f.probes[0]->SetWander();
   TStaffWalk walk(f.staff, f.running);
   EXPECT_EQ(walk.Run(), TWalkEnd::StepLimit);
   EXPECT_EQ(walk.GetStepCount(), TStaffWalk::kDefaultStepLimit);
@@ -147,6 +190,7 @@ TEST(StaffWalk, DefaultStepLimitEndsAnEndlessWalk) {
 TEST(StaffWalk, GuardIsAskedAtEachIntervalAndMayStop) {
   TStaffFixture f(2, nullptr);
   f.probes[1]->JumpTo(1, -1);
+  f.probes[1]->SetWander();
   int asked = 0;
   TStaffWalk walk(f.staff, f.running);
   walk.SetGuard([&] { return ++asked == 3; }, 100);

@@ -7,11 +7,18 @@ Run with the system Python: /usr/bin/python3 tools/bench/make_bench_inputs.py OU
                    lines, ties, slurs, beams, key and time signature changes, dynamics and two lyric
                    lines per staff. Every staff opens and closes with a bar line, every bar adds up to
                    its time signature and every tie out is followed by the tied note at its position.
-  bench-song.mid   a format 1 standard MIDI file of 8 tracks, each 2000 bars of eighth notes in 4/4
+  bench-song.mid   a format 1 standard MIDI file of 16 tracks, each 1000 bars of eighth notes in 4/4
                    (128,000 notes), division 480; the first track also holds the tempo, time and key
-                   signature. Its tracks are longer than a staff holds (12000 items), so the import
-                   fills every staff to the limit.
-  bench-song-fit.mid the same with 1000 bars, which fits on a staff with its bar lines.
+                   signature. Every track fits on a staff with its bar lines, so every pass of the
+                   import does its work.
+  bench-song-overflow.mid 8 tracks of 2000 bars each (128,000 notes): every track is longer than a
+                   staff holds (12000 items), so the import fills every staff to the limit.
+  bench-track-BARS.mid one track of BARS bars of eighth notes, for the import's cost per note from
+                   about 1000 to 11000 items on the staff.
+  bench-loops.qvr  a score file of 16 staves whose play order never ends: half of them hold two Local
+                   Repeat Closes after one Local Repeat Open, half a Local Repeat Close that jumps back
+                   to a Section Open at item 1 ahead of a Master Repeat Close; a volume sweep sits inside
+                   every loop.
 
 The records come from the fixture generators (tools/fixtures), which write the layouts field by field;
 nothing here knows the layouts again. The output is the same on every run, so figures of two runs are
@@ -27,8 +34,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
 
 from qvrbytes import (A_DOT, A_SLUR_IN, A_SLUR_OUT, A_TIE_IN, A_TIE_OUT, CHORD, CLEF,  # noqa: E402
-                      DYNAMIC, KEY, TIMESIG, Bar, Member, Note, Rest, chord_record, clef_record,
-                      dynamic_record, item, key_record, timesig_record)
+                      CONTROL, DYNAMIC, KEY, TIMESIG, Bar, Member, Note, Rest, chord_record,
+                      clef_record, control_record, dynamic_record, item, key_record, timesig_record)
 from make_score_fixtures import (lyric_line_record, lyrics_record, score_file,  # noqa: E402
                                  staff_record)
 from make_midi_fixtures import eot, keysig, name, off, on, smf, tempo, timesig  # noqa: E402
@@ -38,9 +45,16 @@ ITEMS_PER_STAFF = 12000
 # A lyric line's capacity is stored in a short; stay well below it.
 LYRIC_BUDGET = 30000
 
-MIDI_TRACKS = 8
-MIDI_BARS = 2000
+MIDI_TRACKS = 16
+MIDI_BARS = 1000
+OVERFLOW_TRACKS = 8
+OVERFLOW_BARS = 2000
+# One-track files: about 9 items a bar (eight notes and the bar line), so 1000 to 11000 items.
+TRACK_BARS = [112, 336, 560, 784, 1008, 1216]
 MIDI_DIVISION = 480
+
+LOOP_STAVES = 16
+LOOP_SEGMENT_BARS = 250
 
 # Duration codes and their ticks.
 WHOLE, HALF, QUARTER, EIGHTH, SIXTEENTH = 0, 1, 2, 3, 4
@@ -253,16 +267,16 @@ def bench_score():
     return score_file(staves, title="Benchmark Score", author="Benchmark")
 
 
-def bench_song(bars=MIDI_BARS):
-    """8 tracks of eighth notes in 4/4; each note sounds for most of its eighth."""
+def bench_song(tracks_count=MIDI_TRACKS, bars=MIDI_BARS):
+    """Tracks of eighth notes in 4/4; each note sounds for most of its eighth."""
     eighth = MIDI_DIVISION // 2
     gate = eighth * 7 // 8
     tracks = []
-    for t in range(MIDI_TRACKS):
+    for t in range(tracks_count):
         evs = [name(0, "Track %d" % (t + 1))]
         if t == 0:
             evs += [tempo(0, 500000), timesig(0, 4, 2), keysig(0, 0)]
-        base = 48 + 6 * t
+        base = 48 + (6 if tracks_count <= 8 else 3) * t
         scale = [0, 2, 4, 5, 7, 9, 11, 12, 11, 9, 7, 5, 4, 2]
         rest = 0
         for k in range(bars * 8):
@@ -273,6 +287,51 @@ def bench_song(bars=MIDI_BARS):
         evs.append(eot(rest))
         tracks.append(evs)
     return smf(1, MIDI_DIVISION, tracks)
+
+
+def loop_staff(index):
+    """A staff whose play order loops for ever, with a volume sweep inside the loop."""
+    sweep = item(CONTROL, control_record(1, 1, 0, 1, [(1, 0, 0), (1, 4, 127), (1, 4, 0), (1, 4, 127)]))
+    b = Bars(shift=index * 5)
+
+    def segment():
+        for _ in range(LOOP_SEGMENT_BARS):
+            start = len(b.items)
+            for _ in range(4):
+                b.note(QUARTER)
+            b.end_bar(start)
+
+    b.put(Bar(0))
+    if index % 2 == 0:
+        # Two Local Repeat Closes after one open: the first, done with its passes, sets the pass back so
+        # that the second always jumps back past it.
+        b.put(item(CLEF, clef_record(0)))
+        b.put(item(TIMESIG, timesig_record(4, 2)))
+        b.put(Bar(4))
+        b.put(sweep)
+        segment()
+        b.put(Bar(5, 2))
+        segment()
+        b.put(Bar(5, 3))
+    else:
+        # A Local Repeat Close without an open jumps back to the Section Open at item 1, which sets the
+        # master pass back, so the Master Repeat Close after it never reaches its count.
+        b.put(Bar(2))
+        b.put(item(CLEF, clef_record(0)))
+        b.put(item(TIMESIG, timesig_record(4, 2)))
+        b.put(sweep)
+        segment()
+        b.put(Bar(5, 3))
+        segment()
+        b.put(Bar(7))
+    segment()
+    b.items[-1] = (Bar(3), 0)
+    return staff_record([r for r, _ in b.items], name="Loop %02d" % (index + 1), partition="Bench",
+                        channel=index % 16, patch=1, volume=100, pan=64)
+
+
+def bench_loops():
+    return score_file([loop_staff(i) for i in range(LOOP_STAVES)], title="Looping Score", author="Benchmark")
 
 
 def write_if_changed(path, data):
@@ -295,7 +354,10 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_if_changed(os.path.join(out, "bench-score.qvr"), bench_score())
     write_if_changed(os.path.join(out, "bench-song.mid"), bench_song())
-    write_if_changed(os.path.join(out, "bench-song-fit.mid"), bench_song(MIDI_BARS // 2))
+    write_if_changed(os.path.join(out, "bench-song-overflow.mid"), bench_song(OVERFLOW_TRACKS, OVERFLOW_BARS))
+    for bars in TRACK_BARS:
+        write_if_changed(os.path.join(out, "bench-track-%d.mid" % bars), bench_song(1, bars))
+    write_if_changed(os.path.join(out, "bench-loops.qvr"), bench_loops())
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Builds a staff from item records in arbitrary bytes, audits it and walks it in every mode, acting as the
-// audits, the transposition and playback do: no crash, no hang, every walk ends, and the tool walks, which
-// take no local repeat, end at the end of the staff rather than at the step limit.
+// audits, the transposition and playback do: no crash, no hang, every walk ends, the tool walks, which
+// take no local repeat, end at the end of the staff, and playback ends there, where it loops, or when its
+// buffer overflows, never at the step limit.
 #include "ntn/ItemFactory.h"
 #include "ntn/MidiFileBuf.h"
 #include "ntn/MusicRunningData.h"
@@ -18,10 +19,12 @@ namespace {
 constexpr int kMaxItems = 600;
 constexpr uint64_t kStepLimit = 400000;
 
-TWalkEnd Walk(TMusicStaff& staff, TMusicRunningData& running, const TStaffWalk::TAction& act) {
+TWalkEnd Walk(TMusicStaff& staff, TMusicRunningData& running, const TStaffWalk::TAction& act,
+              const TMidiFileBuf* buffer = nullptr) {
   TStaffWalk walk(staff, running);
   walk.SetStepLimit(kStepLimit);
-  return walk.Run(act);
+  // Playback stops as soon as the buffer overflows, as the compilation does.
+  return walk.RunWhile([buffer] { return !buffer || !buffer->IsOverflow(); }, act);
 }
 
 } // namespace
@@ -57,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer.Reset();
     buffer.SetMetaEvents(meta);
     running.Reset();
-    const TWalkEnd end = Walk(staff, running, [&](TNotatedItem& it, int) { it.EmitMidi(running, buffer); });
-    if (end != TWalkEnd::Finished && end != TWalkEnd::StepLimit)
+    const TWalkEnd end = Walk(
+        staff, running, [&](TNotatedItem& it, int) { it.EmitMidi(running, buffer); }, &buffer);
+    // Every item decides where play goes from the passes and flags alone, so a walk that does not finish
+    // comes back to a state it has been in (or its buffer overflowed first).
+    if (end != TWalkEnd::Finished && end != TWalkEnd::Looped && !(end == TWalkEnd::Running && buffer.IsOverflow()))
       __builtin_trap();
   }
   return 0;
