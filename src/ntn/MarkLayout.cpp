@@ -31,6 +31,16 @@ constexpr int kTempoNames = 20;
 constexpr int kTempoVarianceAbbreviations = 22;
 constexpr int kStyleAbbreviations = 24;
 
+// The texts the marks show, for the kinds and levels of the name lists (the nearest entry beyond them).
+const char* DynamicName(int level) { return GetListItem(kDynamicAbbreviations, std::clamp(level, 0, int(DynFFF))); }
+const char* DynamicVarianceName(int kind) {
+  return GetListItem(kDynamicVarianceAbbreviations, std::clamp(kind, 0, int(VarSforzando)));
+}
+const char* StyleName(int style) {
+  return GetListItem(kStyleAbbreviations, std::clamp(style, 0, int(TPerformanceStyle::kMaxStyle)));
+}
+const char* TempoWord(bool shown, int index) { return shown ? GetListItem(kTempoNames, index) : nullptr; }
+
 int PlaceholderWidth(TItemLine& line) { return line.IsEditView() ? line.GetCanvas().GlyphWidth(GlyphPlaceholder) : 0; }
 
 } // namespace
@@ -41,7 +51,7 @@ int TTempoData::Measure(TItemLine& line, const TItemPlacement&) const {
   if (!m_preserveWidth)
     return PlaceholderWidth(line);
   TItemCanvas& canvas = line.GetCanvas();
-  const char* word = m_showText ? GetListItem(kTempoNames, m_textIndex) : nullptr;
+  const char* word = TempoWord(m_showText, m_textIndex);
   const int braces = !m_showValue && !m_showText ? canvas.BoldTextWidth("{} ") : 0;
   if (!line.IsEditView() && !m_showValue)
     return braces + (word ? canvas.BoldTextWidth(word) : 0);
@@ -72,7 +82,7 @@ int TDynamicLevelData::Measure(TItemLine& line, const TItemPlacement&) const {
   if (!m_preserveWidth)
     return PlaceholderWidth(line);
   TItemCanvas& canvas = line.GetCanvas();
-  int width = canvas.ItalicTextWidth(GetListItem(kDynamicAbbreviations, std::clamp(m_level, 0, int(DynFFF))));
+  int width = canvas.ItalicTextWidth(DynamicName(m_level));
   if (m_hiddenInPrint)
     width += canvas.ItalicTextWidth("{} ");
   return width;
@@ -81,8 +91,7 @@ int TDynamicLevelData::Measure(TItemLine& line, const TItemPlacement&) const {
 int TDynamicVariance::Measure(TItemLine& line, const TItemPlacement&) const {
   if (!m_preserveWidth)
     return PlaceholderWidth(line);
-  return line.GetCanvas().ItalicTextWidth(
-      GetListItem(kDynamicVarianceAbbreviations, std::clamp(m_kind, 0, int(VarSforzando))));
+  return line.GetCanvas().ItalicTextWidth(DynamicVarianceName(m_kind));
 }
 
 bool TPatchData::TakesSpace(TItemLine&) const { return false; }
@@ -104,7 +113,7 @@ int TSustainPedal::Measure(TItemLine& line, const TItemPlacement&) const {
 int TPerformanceStyle::Measure(TItemLine& line, const TItemPlacement&) const {
   if (!m_preserveWidth)
     return PlaceholderWidth(line);
-  return line.GetCanvas().ItalicTextWidth(GetListItem(kStyleAbbreviations, std::clamp(m_style, 0, int(kMaxStyle))));
+  return line.GetCanvas().ItalicTextWidth(StyleName(m_style));
 }
 
 int TTextExpression::Measure(TItemLine& line, const TItemPlacement&) const {
@@ -134,7 +143,7 @@ void TTempoData::Draw(TItemLine& line, const TItemPlacement&, int x) {
   TItemCanvas& canvas = line.GetCanvas();
   const int p = m_position;
   DrawPlaceholder(line, m_preserveWidth, x, p);
-  const char* word = m_showText ? GetListItem(kTempoNames, m_textIndex) : nullptr;
+  const char* word = TempoWord(m_showText, m_textIndex);
   const int tempo = GetTempo(m_base);
   if (line.IsEditView() || m_showValue) {
     if (!m_showValue && !m_showText) {
@@ -171,15 +180,14 @@ void TTempoVariance::Draw(TItemLine& line, const TItemPlacement&, int x) {
 void TDynamicLevelData::Draw(TItemLine& line, const TItemPlacement&, int x) {
   const int p = m_position;
   DrawPlaceholder(line, m_preserveWidth, x, p);
-  const std::string name = GetListItem(kDynamicAbbreviations, std::clamp(m_level, 0, int(DynFFF)));
+  const std::string name = DynamicName(m_level);
   line.GetCanvas().DrawItalicText(x, p, m_hiddenInPrint ? "{" + name + "}" : name);
 }
 
 void TDynamicVariance::Draw(TItemLine& line, const TItemPlacement&, int x) {
   const int p = m_position;
   DrawPlaceholder(line, m_preserveWidth, x, p);
-  line.GetCanvas().DrawItalicText(x, p,
-                                  GetListItem(kDynamicVarianceAbbreviations, std::clamp(m_kind, 0, int(VarSforzando))));
+  line.GetCanvas().DrawItalicText(x, p, DynamicVarianceName(m_kind));
 }
 
 void TPatchData::Draw(TItemLine& line, const TItemPlacement&, int x) {
@@ -197,7 +205,7 @@ void TSustainPedal::Draw(TItemLine& line, const TItemPlacement&, int x) {
 void TPerformanceStyle::Draw(TItemLine& line, const TItemPlacement&, int x) {
   const int p = m_position;
   DrawPlaceholder(line, m_preserveWidth, x, p);
-  line.GetCanvas().DrawItalicText(x, p, GetListItem(kStyleAbbreviations, std::clamp(m_style, 0, int(kMaxStyle))));
+  line.GetCanvas().DrawItalicText(x, p, StyleName(m_style));
 }
 
 void TTextExpression::Draw(TItemLine& line, const TItemPlacement&, int x) {
