@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ntn/ClefData.h"
 #include "ntn/ItemCanvas.h"
 #include "ntn/MusicGlyph.h"
 #include "platform/gdi/DC.h"
@@ -79,7 +80,7 @@ public:
 
   // Primitives. Texts are code page 1252 bytes.
   int DrawGlyph(int index, int x, int position) override;
-  int DrawClef(int x, int kind, int octaveMark) override;
+  int DrawClef(int x, TClefKind kind, TOctaveShift octaveMark) override;
   int TimeSigWidth(int style, int beats, int beatValue) override;
   void DrawTimeSig(int style, int beats, int beatValue, int x) override;
   void DrawLedgerLines(int x, int position, int length) override;

@@ -22,6 +22,7 @@
 #include "ntn/ItemPlacement.h"
 #include "ntn/Lyrics.h"
 #include "ntn/NtnIdx.h"
+#include "ntn/SongNote.h"
 #include "platform/gdi/GdiObjects.h"
 
 class TMusicFonts;
@@ -46,8 +47,8 @@ struct TGroupShape {
     int beams = 0;    // the note's beam count; a rest has none of its own
     bool pitched = true;
   };
-  int kind = 0;      // 0 beams, 1 triplet bracket
-  int direction = 1; // +1 stems up, -1 down
+  TGroupKind kind = TGroupKind::Beam; // beams, or a triplet bracket
+  int direction = 1;                  // +1 stems up, -1 down
   bool sameGroups = true;
   std::vector<TPoint> points;
   // The beam line from (x0, t) to (xn, u).
@@ -179,10 +180,10 @@ public:
   // Draws the slur through the entry's note; the index of the note that ends it.
   int DrawSlurThrough(const TDrawBand& band, int entry, int x);
   // The beams and stems (kind 0) or the triplet bracket (kind 1) of the group starting at the entry.
-  void DrawGroup(int kind, const TDrawBand& band, int entry, int x);
+  void DrawGroup(TGroupKind kind, const TDrawBand& band, int entry, int x);
   // The shape of the group of that kind starting at the entry drawn at x; false when there is nothing to
   // draw (fewer than two notes, or a triplet that coincides with a beam group).
-  bool ShapeGroup(int kind, int entry, int x, TGroupShape& shape, int& groupEnd) const;
+  bool ShapeGroup(TGroupKind kind, int entry, int x, TGroupShape& shape, int& groupEnd) const;
   void DrawLyrics(const TDrawBand& band, int x);
   void DrawSyllable(int syllable, int verse, int x);
   bool FindTiePartnerBefore(int entry, int position, int& distance) const;

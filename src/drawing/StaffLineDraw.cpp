@@ -268,7 +268,7 @@ int TGroupShape::BeamY(int x) const {
   return static_cast<int>(t + (x - x0) * slope);
 }
 
-bool TStaffDrawInfo::ShapeGroup(int kind, int entry, int x, TGroupShape& shape, int& groupEnd) const {
+bool TStaffDrawInfo::ShapeGroup(TGroupKind kind, int entry, int x, TGroupShape& shape, int& groupEnd) const {
   struct TMember {
     const TSongNote* note;
     const TItemPlacement* placement;
@@ -422,7 +422,7 @@ std::vector<TBeamSegment> PlanBeams(const TGroupShape& shape) {
   return segments;
 }
 
-void TStaffDrawInfo::DrawGroup(int kind, const TDrawBand& band, int entry, int x) {
+void TStaffDrawInfo::DrawGroup(TGroupKind kind, const TDrawBand& band, int entry, int x) {
   TGroupShape shape;
   int groupEnd = x;
   if (!ShapeGroup(kind, entry, x, shape, groupEnd))

@@ -12,6 +12,9 @@
 
 #include <string_view>
 
+enum TClefKind : int;
+enum TOctaveShift : int;
+
 class TItemCanvas {
 public:
   virtual ~TItemCanvas() = default;
@@ -36,7 +39,7 @@ public:
 
   // Drawing: glyphs and signs. DrawGlyph and DrawClef answer the width drawn.
   virtual int DrawGlyph(int index, int x, int position) = 0;
-  virtual int DrawClef(int x, int kind, int octaveMark) = 0;
+  virtual int DrawClef(int x, TClefKind kind, TOctaveShift octaveMark) = 0;
   virtual void DrawTimeSig(int style, int beats, int beatValue, int x) = 0;
   virtual void DrawLedgerLines(int x, int position, int length) = 0;
   virtual void DrawNumber(int x, int position, int style, int number) = 0;

@@ -109,7 +109,8 @@ int TFlowDirection::Measure(TItemLine& line, const TItemPlacement&) const {
 }
 
 void TClefData::Draw(TItemLine& line, const TItemPlacement&, int x) {
-  line.GetCanvas().DrawClef(x, std::clamp(m_kind, 0, int(ClefTenor)), std::clamp(m_octaveShift, 0, int(OctaveDown)));
+  line.GetCanvas().DrawClef(x, static_cast<TClefKind>(std::clamp(m_kind, 0, int(ClefTenor))),
+                            static_cast<TOctaveShift>(std::clamp(m_octaveShift, 0, int(OctaveDown))));
 }
 
 void TKeyData::Draw(TItemLine& line, const TItemPlacement& placement, int x) {

@@ -91,7 +91,8 @@ std::vector<TCase> Cases() {
   }
   // Signs.
   for (int kind = ClefTreble; kind <= ClefTenor; ++kind)
-    add({"clef", Print, Make<TClefData>(kind), [](TMusicFonts& f) { return G(f, GlyphTrebleClef); }, Zero()});
+    add({"clef", Print, Make<TClefData>(static_cast<TClefKind>(kind)),
+         [](TMusicFonts& f) { return G(f, GlyphTrebleClef); }, Zero()});
   add({"key of two sharps", Print, Make<TKeyData>(uint16_t(0x24), uint16_t(0)),
        [](TMusicFonts& f) { return 2 * G(f, GlyphSharp); }, Zero()});
   add({"key of C in the editor", Edit, Make<TKeyData>(), [](TMusicFonts& f) { return G(f, GlyphNatural); }, Zero()});
@@ -236,7 +237,7 @@ TEST_P(ItemMeasureTest, FieldsBeyondTheirTablesMeasureAsTheNearestValue) {
   placement.SetItemIndex(1);
   auto measure = [&](const TNotatedItem& item) { return item.Measure(line, placement); };
 
-  TBarLineData wild(100), last(BarMasterRepeatClose);
+  TBarLineData wild(static_cast<TBarLineStyle>(100)), last(BarMasterRepeatClose);
   EXPECT_EQ(measure(wild), measure(last));
   TTimeSignatureData odd(3, 2, TimeSigStandard), breve(2, 1, TimeSigAllaBreve);
   odd.SetStyle(5);
@@ -246,7 +247,7 @@ TEST_P(ItemMeasureTest, FieldsBeyondTheirTablesMeasureAsTheNearestValue) {
   TDynamicVariance nine(-11, 9), sfz(-11, VarSforzando);
   EXPECT_EQ(measure(nine), measure(sfz));
   TClefData shifted(ClefTreble);
-  shifted.SetOctaveShift(5);
+  shifted.SetOctaveShift(static_cast<TOctaveShift>(5));
   EXPECT_EQ(measure(shifted), m_fonts.GlyphWidth(GlyphTrebleClef));
   TDynamicLevelData loud(-8, 15), fff(-8, DynFFF);
   EXPECT_EQ(measure(loud), measure(fff));

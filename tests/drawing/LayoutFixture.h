@@ -20,7 +20,9 @@ inline std::unique_ptr<TNotatedItem> LayoutNote(int position = 0, int code = Dur
   return std::make_unique<TMusicNote>(position, code, 0, accidental);
 }
 
-inline std::unique_ptr<TNotatedItem> LayoutBar(int style = BarSingle) { return std::make_unique<TBarLineData>(style); }
+inline std::unique_ptr<TNotatedItem> LayoutBar(TBarLineStyle style = BarSingle) {
+  return std::make_unique<TBarLineData>(style);
+}
 
 inline std::unique_ptr<TNotatedItem> LayoutBeamed(int state, int code = DurEighth) {
   auto note = std::make_unique<TMusicNote>(0, code);

@@ -24,7 +24,7 @@ protected:
     AddStaff(std::move(items));
     m_layout.LayoutPrintFrom({0}, 100000);
   }
-  TGroupShape Shape(int kind = GroupBeam) {
+  TGroupShape Shape(TGroupKind kind = GroupBeam) {
     TGroupShape shape;
     int end = 0;
     EXPECT_TRUE(Line().ShapeGroup(kind, Line().PlacementOfItem(3), 0, shape, end));
