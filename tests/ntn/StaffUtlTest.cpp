@@ -267,13 +267,14 @@ TEST(StaffUtlPitch, LettersAndOctaves) {
 }
 
 // Items built for the tests of the functions that take items.
-std::unique_ptr<TMusicNote> Note(int position, uint16_t attributes = 0, int accidental = AccNone, int stem = StemAuto) {
+std::unique_ptr<TMusicNote> Note(int position, uint16_t attributes = 0, int accidental = AccNone,
+                                 TStemSetting stem = StemAuto) {
   auto note = std::make_unique<TMusicNote>(position, DurHalf, attributes, accidental);
   note->SetStemSetting(stem);
   return note;
 }
 
-std::unique_ptr<TChordData> Chord(std::vector<std::unique_ptr<TMusicNote>> notes, int stem = StemAuto) {
+std::unique_ptr<TChordData> Chord(std::vector<std::unique_ptr<TMusicNote>> notes, TStemSetting stem = StemAuto) {
   auto chord = std::make_unique<TChordData>();
   chord->SetStemSetting(stem); // the chord's own setting decides its members' stems
   for (auto& note : notes) {
