@@ -349,10 +349,10 @@ void TSMFImportStream::ProgramChange(int channel, int program) {
     return;
   m_staff->SetChannel(channel);
   if (m_staff->GetPatch() <= 0) {
-    m_staff->SetPatch(false, 0, program + 1);
+    m_staff->SetPatch(TBankSelect::Off, 0, program + 1);
   } else if (m_options.importInstruments) {
     FlushTo(Quantize(), TNoteRelease::Release);
-    Append(std::make_unique<TPatchData>(false, 0, program + 1));
+    Append(std::make_unique<TPatchData>(TBankSelect::Off, 0, program + 1));
   }
 }
 

@@ -17,6 +17,7 @@ class TQMXStream;
 class TMidiFileBuf;
 enum class TGroupKind : int;
 enum class TMeter : int;
+enum class TBankSelect : int;
 enum TItemType : int;
 enum TClefKind : int;
 
@@ -135,7 +136,7 @@ public:
   bool GetBankSelect() const { return m_bankSelect; }
   int GetBank() const { return m_bank; }
   int GetPatch() const { return m_patch; } // 1-based, 0 = none
-  void SetPatch(bool bankSelect, int bank, int patch);
+  void SetPatch(TBankSelect bankSelect, int bank, int patch);
   TStaffStyle GetStyle() const { return m_style; }
   // Stores the style and re-styles item 0: "Section Open" for an orchestral staff, "Single" otherwise.
   void SetStyle(TStaffStyle style);
