@@ -302,6 +302,9 @@ bool TNoteEntry::InsertThroughDialog(int command) {
   }
   if (!host.EditItem(*item))
     return false;
+  // Placed where a score file puts it when read back, so that what is saved is what the staff shows.
+  if (command == CmdInsertSustainPedal)
+    item->SetPosition(TSustainPedal::OutsideStaff(item->GetPosition()));
   return InsertItem(std::move(item), command);
 }
 

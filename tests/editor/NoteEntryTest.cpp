@@ -2,6 +2,7 @@
 
 #include "editor/EditDelete.h"
 #include "editor/EditFixture.h"
+#include "editor/EditRandomEdits.h"
 #include "editor/EditUndo.h"
 #include "ntn/MusicNote.h"
 #include "ntn/NotatedItem.h"
@@ -238,6 +239,22 @@ TEST_F(NoteEntry, BackspaceAndDeleteTakeTheItemsAroundTheInsertionPoint) {
   ASSERT_TRUE(Backspace(fx.state, fx.entryState));
   EXPECT_EQ(fx.Staff().GetItemCount(), 2);
   EXPECT_FALSE(fx.state.HasSelection());
+}
+
+} // namespace
+
+namespace {
+
+TEST(NoteEntryPedal, APedalMarkEnteredOnTheStaffStandsWhereAReadBackFilePutsIt) {
+  const struct { int caret, position; } cases[] = {{0, 7}, {-3, -7}, {5, 7}, {-9, -9}, {11, 11}};
+  for (const auto& c : cases) {
+    TEditFixture fx(NewScore());
+    fx.state.SetCaretPosition(c.caret);
+    ASSERT_TRUE(fx.entry.DoCommand(150));
+    EXPECT_EQ(fx.Staff().GetItem(1)->GetPosition(), c.position) << c.caret;
+    const std::vector<uint8_t> bytes = ScoreBytes(*fx.score);
+    EXPECT_TRUE(AuditedScoreBytes(bytes) == bytes) << c.caret;
+  }
 }
 
 } // namespace
