@@ -11,7 +11,6 @@
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/NotatedItem.h"
-#include "ntn/NtnIdx.h"
 #include "ntn/QMXStream.h"
 #include "ntn/RestNote.h"
 #include "ntn/StaffRange.h"
@@ -75,38 +74,6 @@ void PropagateContextAfter(TMusicStaff& staff, int first, int count, const TItem
   }
 }
 
-void AddNotePositions(TNotatedItem& item, std::vector<int>& positions) {
-  for (int n = 0; n < item.GetNoteCount(); ++n)
-    if (const TMusicNote* note = item.GetNote(n))
-      positions.push_back(note->GetPosition());
-}
-
-// A tie reaches from a note to the next note at its staff position, also past the run's end: the first
-// note after the run at each position that the run held, before or now, is tied in exactly when the note
-// before it at that position ties out, as an insertion or removal of a note links them.
-void RelinkTiesAfter(TMusicStaff& staff, int first, int count, TItemList& removed) {
-  std::vector<int> positions;
-  for (int i = first; i < first + count; ++i)
-    AddNotePositions(*staff.GetItem(i), positions);
-  for (auto& item : removed)
-    AddNotePositions(*item, positions);
-  std::sort(positions.begin(), positions.end());
-  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-  for (const int position : positions) {
-    TSimpleNtnIdx cursor(&staff);
-    cursor.SetIndex(first + count - 1);
-    TMusicNote* after = cursor.MoveToNoteAt(position, 1);
-    if (!after)
-      continue;
-    TMusicNote* before = cursor.MoveToNoteAt(position, -1);
-    after->ClearAttribute(AttrTieIn);
-    if (before && before->HasAttribute(AttrTieOut)) {
-      after->SetAttribute(AttrTieIn);
-      after->SetTieDirection(before->GetTieDirection());
-    }
-  }
-}
-
 // Puts the items in the place of the count items at first. The items come back as they were written, in the
 // state the audits had given them, so they are not audited again (an audit of a run alone cannot see what
 // the play order gave them, such as a tie into a repeat); only the items after the run learn of them.
@@ -115,7 +82,6 @@ void ExchangeRun(TMusicStaff& staff, int first, int count, TItemList& items) {
   if (!staff.ExchangeItems(first, count, items))
     return;
   PropagateContextAfter(staff, first, restored, items);
-  RelinkTiesAfter(staff, first, restored, items);
 }
 
 struct TRangeRecord {
