@@ -19,8 +19,6 @@ namespace {
 
 using TItemList = std::vector<std::unique_ptr<TNotatedItem>>;
 
-int ReadSigned(TQMXStream& stream) { return static_cast<int16_t>(stream.ReadShort()); }
-
 // The items of the run as a clip, or nothing when the run is empty.
 void WriteItems(TQMXStream& stream, TMusicStaff& staff, int first, int count) {
   if (count > 0)
@@ -94,11 +92,11 @@ struct TRangeRecord {
 };
 
 bool ReadRangeRecord(TQMXStream& stream, const TMusicStaff& staff, TRangeRecord& record) {
-  record.first = ReadSigned(stream);
-  record.after = ReadSigned(stream);
-  record.saved = ReadSigned(stream);
-  record.insertionPoint = ReadSigned(stream);
-  record.anchor = ReadSigned(stream);
+  record.first = stream.ReadSignedShort();
+  record.after = stream.ReadSignedShort();
+  record.saved = stream.ReadSignedShort();
+  record.insertionPoint = stream.ReadSignedShort();
+  record.anchor = stream.ReadSignedShort();
   if (stream.HasError())
     return false;
   // The run that goes lies between item 0 and the closing bar line.
@@ -115,11 +113,11 @@ struct TStaffRecord {
 };
 
 bool ReadStaffRecord(TQMXStream& stream, int id, TStaffRecord& record) {
-  const int count = ReadSigned(stream);
+  const int count = stream.ReadSignedShort();
   if (stream.HasError() || count < 0 || !ReadItems(stream, count, record.items))
     return false;
   if (id == CmdTransposeStaff)
-    record.transposition = ReadSigned(stream);
+    record.transposition = stream.ReadSignedShort();
   return !stream.HasError();
 }
 
@@ -129,8 +127,8 @@ struct TLyricsRecord {
 };
 
 bool ReadLyricsRecord(TQMXStream& stream, TLyricsRecord& record) {
-  record.lowerBoundary = ReadSigned(stream);
-  const int flag = ReadSigned(stream);
+  record.lowerBoundary = stream.ReadSignedShort();
+  const int flag = stream.ReadSignedShort();
   if (stream.HasError() || (flag != 0 && flag != 1))
     return false;
   if (flag == 1) {
@@ -275,7 +273,7 @@ void DropUndo(TEditState& state) {
 }
 
 bool RestoreUndo(TEditState& state, const TUndoHeader& header, TQMXStream& restore, TQMXStream& save) {
-  const int staffIndex = ReadSigned(restore);
+  const int staffIndex = restore.ReadSignedShort();
   TMusicStaff* staff = restore.HasError() ? nullptr : state.GetScore().GetStaff(staffIndex);
   if (!staff)
     return false;

@@ -1,5 +1,6 @@
 #include "editor/EntryState.h"
 
+#include "ntn/SongNote.h"
 #include "ntn/StaffRange.h"
 
 TEntryState& TEntryState::Shared() {
@@ -31,7 +32,7 @@ void TEntryState::Update(const TStaffRange* selection) {
   values.stem = 0;
   for (int kind = 0; kind < 2; ++kind) {
     bool grouped = false;
-    if (selection->CanGroup(kind, grouped)) {
+    if (selection->CanGroup(static_cast<TGroupKind>(kind), grouped)) {
       available.groupMask |= 1 << kind;
       if (grouped)
         values.groups |= 1 << kind;

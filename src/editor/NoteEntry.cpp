@@ -88,9 +88,9 @@ bool TNoteEntry::DoCommand(int command) {
   case CmdStemDown:
     return ChooseStem(StemDown);
   case CmdBeam:
-    return Group(0);
+    return Group(GroupBeam);
   case CmdTriplet:
-    return Group(1);
+    return Group(GroupTriplet);
   case CmdInsertNote:
     return !m_state.HasSelection() && InsertNote();
   case CmdInsertRest:
@@ -180,7 +180,7 @@ bool TNoteEntry::ToggleAttribute(int bit) {
   return true;
 }
 
-bool TNoteEntry::Group(int kind) {
+bool TNoteEntry::Group(TGroupKind kind) {
   if (!m_state.HasSelection())
     return false;
   return ChangeSelection([kind](TStaffRange& range) { return range.Group(kind); });

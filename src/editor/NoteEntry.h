@@ -13,6 +13,7 @@ class TEntryState;
 class TItemPrototypes;
 class TNotatedItem;
 class TStaffRange;
+enum class TGroupKind : int;
 
 // The entry command ids.
 enum TEntryCommand : int {
@@ -75,7 +76,7 @@ private:
   bool ChooseAccidental(int accidental);
   bool ChooseStem(int stem);
   bool ToggleAttribute(int bit);
-  bool Group(int kind);
+  bool Group(TGroupKind kind);
   bool Reset();
   void AfterNoteEntered(bool clearAccidental);
 

@@ -111,6 +111,13 @@ public:
 struct TMidiMessage {
   int32_t tick = 0; // song time, 192 ticks per quarter note
   TRawEventMidi message;
+
+  void Init(int32_t time, const TRawEventMidi& raw) {
+    tick = time;
+    message = raw;
+  }
+  // The event class (TMidiEventClass): the high nibble of the message's top byte.
+  int GetEventType() const { return message.GetClass(); }
 };
 
 inline constexpr int MidiBlockCapacity = 1024;

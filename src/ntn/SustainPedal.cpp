@@ -8,7 +8,7 @@ TSustainPedal::TSustainPedal(int position, bool down) : m_position(position), m_
 
 TSustainPedal::TSustainPedal(TQMXStream& stream) {
   // A pedal mark on the staff moves just outside it.
-  m_position = OutsideStaff(ReadSignedShort(stream));
+  m_position = OutsideStaff(stream.ReadSignedShort());
   m_down = stream.ReadShort() != 0 ? 1 : 0;
 }
 

@@ -92,6 +92,25 @@ TEST(PostMessage, MessagePostedDuringPumpWaitsForTheNext) {
   EXPECT_EQ((std::vector<WPARAM>{0, 1}), seen);
 }
 
+TEST(PostMessage, SendMessageDeliversAtOnceAheadOfThePosted) {
+  TPostedMessageQueue queue;
+  std::vector<WPARAM> seen;
+  const HWND a = queue.Register([&](unsigned m, WPARAM w, LPARAM l) {
+    EXPECT_EQ(WM_USER + 2, m);
+    EXPECT_EQ(7, l);
+    seen.push_back(w);
+  });
+  ASSERT_TRUE(PostMessage(a, WM_USER + 2, 1, 7));
+  ASSERT_TRUE(SendMessage(a, WM_USER + 2, 2, 7));
+  EXPECT_EQ((std::vector<WPARAM>{2}), seen); // handled before SendMessage returned; the posted one waits
+  EXPECT_EQ(1, queue.Pump());
+  EXPECT_EQ((std::vector<WPARAM>{2, 1}), seen);
+  EXPECT_FALSE(SendMessage(0, WM_USER, 0, 0));
+  queue.Unregister(a);
+  EXPECT_FALSE(SendMessage(a, WM_USER + 2, 3, 7));
+  EXPECT_EQ(2u, seen.size());
+}
+
 TEST(PostMessage, QtEventLoopDeliversFromAnotherThread) {
   QCoreApplication* app = QCoreApplication::instance();
   ASSERT_NE(app, nullptr);

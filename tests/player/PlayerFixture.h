@@ -1,12 +1,9 @@
-// Loads libqvmidi95.so from the bin folder for each test, as the editor does, and gives it fake devices,
-// a hand-moved timer and a notification window whose messages the test pumps.
+// Loads libqvmidi95.so from the bin folder for each test, as the editor does, on the fake devices, timer
+// and notification window of PlayDevicesFixture.h.
 #pragma once
 
+#include "PlayDevicesFixture.h"
 #include "midi/PlayerLayouts.h"
-#include "platform/mmsystem/MidiOutDevices.h"
-#include "platform/mmsystem/MmTimer.h"
-#include "platform/mmsystem/RecordingMidiOut.h"
-#include "platform/win/PostMessage.h"
 #include "platform/win/SharedLibrary.h"
 
 #include <gtest/gtest.h>
@@ -54,30 +51,12 @@ private:
   std::unique_ptr<TMidiSongEventBuf> m_block;
 };
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public PlayDevicesTest {
 protected:
-  static constexpr uint32_t Start = 100000;
-  static constexpr unsigned Offset = 101;
-
   void SetUp() override {
-    auto port0 = std::make_unique<TRecordingMidiOutDriver>("Port Zero");
-    auto port1 = std::make_unique<TRecordingMidiOutDriver>("Port One");
-    m_port0 = port0.get();
-    m_port1 = port1.get();
-    std::vector<std::unique_ptr<TMidiOutDriver>> drivers;
-    drivers.push_back(std::move(port0));
-    drivers.push_back(std::move(port1));
-    InstallMidiOutDrivers(std::move(drivers));
-    ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&m_handles[0], 0));
-    ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&m_handles[1], 1));
-    InstallMmTimerService(&m_timer);
-
-    m_window = m_queue.Register([this](unsigned message, WPARAM w, LPARAM l) {
-      EXPECT_EQ(WM_USER + Offset, message);
-      EXPECT_EQ(0, l);
-      m_notes.push_back({static_cast<unsigned>(w), m_timer.GetTime()});
-    });
-
+    PlayDevicesTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_TRUE(m_library.Load(PlayerLibraryPath())) << m_library.GetError();
     m_play = m_library.Find<TPlayProc>("Play");
     m_load = m_library.Find<TLoadProc>("Load");
@@ -91,8 +70,7 @@ protected:
     if (m_stop)
       m_stop();
     m_library.Free();
-    InstallMmTimerService(nullptr);
-    InstallSystemMidiOutDrivers();
+    PlayDevicesTest::TearDown();
   }
 
   PlayParams Params(unsigned period = 2, unsigned resolution = 1) const {
@@ -111,34 +89,6 @@ protected:
     return m_play(&p, block) == 1;
   }
 
-  // Moves time on, delivering the notifications as they are posted.
-  void Advance(uint32_t ms) {
-    for (uint32_t i = 0; i < ms; ++i) {
-      m_timer.Advance(1);
-      m_queue.Pump();
-    }
-  }
-
-  // Times (relative to Start) at which the port received each message.
-  std::vector<uint32_t> SentTimes(const TRecordingMidiOutDriver* port) const {
-    std::vector<uint32_t> out;
-    for (const auto& s : port->Sent())
-      out.push_back(s.time - Start);
-    return out;
-  }
-
-  struct TNote {
-    unsigned what;
-    uint32_t time;
-  };
-
-  TManualMmTimer m_timer{Start};
-  TRecordingMidiOutDriver* m_port0 = nullptr;
-  TRecordingMidiOutDriver* m_port1 = nullptr;
-  HMIDIOUT m_handles[2] = {};
-  TPostedMessageQueue m_queue;
-  HWND m_window = 0;
-  std::vector<TNote> m_notes;
   TSharedLibrary m_library;
   TPlayProc m_play = nullptr;
   TLoadProc m_load = nullptr;

@@ -1,11 +1,9 @@
 // The whole real path: the library loaded by path, the system timer, the FluidSynth device rendering
 // into a WAV file; the note onsets found in the audio must lie on their scheduled times.
 #include "PlayerFixture.h"
-#include "WavReader.h"
+#include "SynthRecording.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -14,10 +12,8 @@ constexpr int Notes = 8;
 constexpr int Spacing = 96; // ticks: 250 ms at 120 bpm, 187 ms at 160 bpm
 
 TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
-  const auto wav = std::filesystem::temp_directory_path() / ("qv-player-" + std::to_string(::getpid()) + ".wav");
-  ::setenv("QV_SYNTH_WAV", wav.c_str(), 1);
-  InstallMmTimerService(nullptr);
-  InstallSystemMidiOutDrivers();
+  TSynthRecording recording("qv-player");
+  ASSERT_EQ(MMSYSERR_NOERROR, recording.OpenResult());
 
   TSharedLibrary library(PlayerLibraryPath());
   ASSERT_TRUE(library.IsLoaded()) << library.GetError();
@@ -25,10 +21,6 @@ TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
   auto load = library.Find<TLoadProc>("Load");
   auto stop = library.Find<TStopProc>("Stop");
   ASSERT_TRUE(play && load && stop);
-
-  HMIDIOUT synth = 0;
-  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&synth, 0));
-  const uint32_t fileStart = timeGetTime(); // the file's first frame, within a millisecond
 
   // Claves on the drum channel: a short, sharp sound. Half the notes at 120 bpm, then 160 bpm, and the
   // second half in a second block, so that the switch is on the real path too.
@@ -42,7 +34,7 @@ TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
   }
   // ms after the first step: 250 per note at 120 bpm; from tick 384 on, 96 ticks are 187.5 ms at
   // 160 bpm, counted from the tempo change and truncated.
-  const uint32_t due[Notes] = {0, 250, 500, 750, 1000, 1187, 1375, 1562};
+  const std::vector<uint32_t> due = {0, 250, 500, 750, 1000, 1187, 1375, 1562};
 
   TPostedMessageQueue queue;
   int loads = 0;
@@ -55,7 +47,7 @@ TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
       ended = true;
   });
   PlayParams params{};
-  params.hMidiOut[0] = synth;
+  params.hMidiOut[0] = recording.Device();
   params.timerPeriod = 1;
   params.timerResolution = 1;
   params.window = window;
@@ -70,24 +62,8 @@ TEST(RealTimePlayerSynth, OnsetsInTheRenderedAudioMatchTheSchedule) {
   EXPECT_TRUE(ended);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   stop();
-  midiOutClose(synth);
-  ::unsetenv("QV_SYNTH_WAV");
-  InstallSystemMidiOutDrivers();
 
-  const TWavAudio audio = ReadWav(wav.string());
-  std::filesystem::remove(wav);
-  ASSERT_EQ(44100u, audio.rate);
-  const int peak = PeakLevel(audio);
-  ASSERT_GT(peak, 1000);
-  const auto onsets = Onsets(audio, peak / 20);
-  ASSERT_EQ(static_cast<size_t>(Notes), onsets.size());
-  // The first step is due 550 ms after Play; the library read the clock between `before` and `after`.
-  const double firstStep = (before + after) / 2.0 + 550 - fileStart;
-  for (int i = 0; i < Notes; ++i) {
-    const double heard = onsets[i] * 1000.0 / audio.rate;
-    const double scheduled = firstStep + due[i];
-    EXPECT_NEAR(scheduled, heard, 5.0) << "note " << i;
-  }
+  recording.ExpectNotesOnSchedule(before, after, due);
 }
 
 } // namespace

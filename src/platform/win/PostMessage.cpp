@@ -112,6 +112,21 @@ bool PostMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
+bool SendMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam) {
+  auto& registry = Registry();
+  std::shared_ptr<TWindow> target;
+  {
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.windows.find(window);
+    if (it == registry.windows.end())
+      return false;
+    target = it->second;
+  }
+  // Outside the lock: the receiver may post, send, register or unregister.
+  target->receiver(message, wParam, lParam);
+  return true;
+}
+
 // The link outlives the pump when a wake-up is still queued in Qt; it then finds no queue and does nothing.
 struct TQtMessagePump::TLink {
   std::recursive_mutex mutex; // a receiver may destroy the pump from inside Pump

@@ -1,5 +1,5 @@
 // Posted window messages: PostMessage to a window id from any thread, delivered in order on the thread
-// that pumps the receiving window's queue.
+// that pumps the receiving window's queue; SendMessage delivers one at once on the calling thread.
 //
 // A receiver registers a window id on a message queue. A queue is pumped by hand (Pump) or, attached to a
 // QObject with TQtMessagePump, through that object's Qt event loop. The player library's timer thread
@@ -59,6 +59,10 @@ private:
 
 // Queues the message for the window; false when no queue has the window. Safe from any thread.
 bool PostMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);
+// Delivers the message to the window's receiver at once, on the calling thread, and returns once it has
+// been handled; false when no queue has the window. Messages already posted to the window stay queued. Call
+// it on the thread that pumps the window's queue, as the window's own code runs there.
+bool SendMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);
 
 // Pumps a queue on the Qt event loop of the context object's thread. Detaches when destroyed.
 class TQtMessagePump {
