@@ -325,28 +325,30 @@ bool RestoreUndo(TEditState& state, const TUndoHeader& header, TQMXStream& resto
   return true;
 }
 
-bool CmUndo(TEditState& state) {
-  TUndoActionMgr& undo = state.GetUndo();
-  const TUndoHeader header = undo.PeekUndo();
-  const TUndoActionMgr::TStreams streams = undo.Undo();
+namespace {
+
+// Restores the step the manager handed over; a failed restore puts the step back where it was.
+bool RestoreStep(TEditState& state, const TUndoHeader& header, const TUndoActionMgr::TStreams& streams,
+                 void (TUndoActionMgr::*revert)()) {
   if (!streams.restore)
     return false;
   if (!RestoreUndo(state, header, *streams.restore, *streams.save)) {
-    undo.RevertUndo();
+    (state.GetUndo().*revert)();
     return false;
   }
   return true;
 }
 
+} // namespace
+
+bool CmUndo(TEditState& state) {
+  TUndoActionMgr& undo = state.GetUndo();
+  const TUndoHeader header = undo.PeekUndo();
+  return RestoreStep(state, header, undo.Undo(), &TUndoActionMgr::RevertUndo);
+}
+
 bool CmRedo(TEditState& state) {
   TUndoActionMgr& undo = state.GetUndo();
   const TUndoHeader header = undo.PeekRedo();
-  const TUndoActionMgr::TStreams streams = undo.Redo();
-  if (!streams.restore)
-    return false;
-  if (!RestoreUndo(state, header, *streams.restore, *streams.save)) {
-    undo.RevertRedo();
-    return false;
-  }
-  return true;
+  return RestoreStep(state, header, undo.Redo(), &TUndoActionMgr::RevertRedo);
 }
