@@ -11,6 +11,7 @@
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/NtnIdx.h"
 #include "ntn/QMXStream.h"
 #include "ntn/RestNote.h"
 #include "ntn/StaffRange.h"
@@ -208,6 +209,38 @@ void WidenOverLinks(TStaffRange& range) {
   }
 }
 
+// A tie reaches from a note to the next note at its staff position and a slur to the next note or rest,
+// however many bars lie between: the snapshot reaches to those partners of the region's notes and of a
+// note entered at the caret's position, so an edit that links or unlinks them is undone whole.
+void WidenToPartners(TStaffRange& range, int caretPosition) {
+  TMusicStaff& staff = *range.GetStaff();
+  std::vector<int> positions{caretPosition};
+  for (int i = range.GetFirst(); i <= range.GetLast(); ++i) {
+    TNotatedItem* item = staff.GetItem(i);
+    for (int n = 0; n < item->GetNoteCount(); ++n)
+      if (const TMusicNote* note = item->GetNote(n))
+        positions.push_back(note->GetPosition());
+  }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  int last = range.GetLast();
+  for (const int position : positions) {
+    TSimpleNtnIdx cursor(&staff);
+    cursor.SetIndex(range.GetLast());
+    if (cursor.MoveToNoteAt(position, 1))
+      last = std::max(last, cursor.GetIndex());
+  }
+  TSimpleNtnIdx cursor(&staff);
+  cursor.SetIndex(range.GetLast());
+  if (cursor.MoveToNoteInSection(1))
+    last = std::max(last, cursor.GetIndex());
+  if (last > range.GetLast()) {
+    TStaffRange wider(&staff, range.GetFirst(), last);
+    wider.ExtendToBars();
+    range = wider;
+  }
+}
+
 } // namespace
 
 void RecordUndo(TEditState& state, int type, int id, int extra) {
@@ -254,8 +287,10 @@ void RecordUndo(TEditState& state, int type, int id, int extra) {
     }
     range.ExtendToBars();
   }
-  if (range.GetCount() > 0)
+  if (range.GetCount() > 0) {
     WidenOverLinks(range);
+    WidenToPartners(range, state.GetCaretPosition());
+  }
   const int saved = range.GetCount();
   stream.WriteShort(range.GetFirst());
   stream.WriteShort(saved + extra - removed);
