@@ -213,6 +213,20 @@ void TMusicStaff::DeleteRange(int first, int last) {
   ItemsChanged();
 }
 
+bool TMusicStaff::ExchangeItems(int first, int count, std::vector<std::unique_ptr<TNotatedItem>>& items) {
+  if (first < 1 || first > GetLastIndex() || count < 0 || count > GetLastIndex() - first)
+    return false;
+  if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
+    return false;
+  const auto begin = m_items.begin() + first;
+  std::vector<std::unique_ptr<TNotatedItem>> removed(std::make_move_iterator(begin),
+                                                     std::make_move_iterator(begin + count));
+  const auto at = m_items.erase(begin, begin + count);
+  m_items.insert(at, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  items = std::move(removed);
+  return true;
+}
+
 void TMusicStaff::ReauditRange(int first, int last) {
   const int lastIndex = GetLastIndex();
   first = std::clamp(first, 0, lastIndex);

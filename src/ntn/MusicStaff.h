@@ -81,6 +81,11 @@ public:
   // Deletes items last..first with no notification and no audit; nothing when first is below 1; last is
   // clamped so that the closing bar line stays.
   void DeleteRange(int first, int last);
+  // Exchanges the count items from first on for the list's items, with no notification, no audit and no
+  // room test (undo puts back a run of items the staff held before, so the staff returns to an earlier
+  // size); afterwards the list holds the items taken out. Refuses (false, staff and list unchanged) a first
+  // outside 1..last, a run that would take in the closing bar line, or a null item.
+  bool ExchangeItems(int first, int count, std::vector<std::unique_ptr<TNotatedItem>>& items);
   // Widens the range to the bar lines around it, repairs its groups and audits every item in it.
   void ReauditRange(int first, int last);
 

@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TMusicStaff;
+class TNotatedItem;
 class TQMXStream;
 enum class TGroupKind : int;
 enum class TStemSetting : int;
@@ -107,6 +109,11 @@ public:
   // Reads a clipboard block at first, as Read does; a leading count that differs from the clip's own item
   // count is refused as damage.
   bool ReadClipboardBlock(TQMXStream& stream);
+  // Reads a clip's items into a list without touching any staff: false, with the list empty, for a version
+  // above the current one, a negative count or one above maxCount (checked before any item is read), a
+  // count other than expectedCount (when that is 0 or more) or a damaged record.
+  static bool ReadClipItems(TQMXStream& stream, int expectedCount, int maxCount,
+                            std::vector<std::unique_ptr<TNotatedItem>>& items);
 
 private:
   // Reads the clip; expectedCount below 0 accepts any count.
