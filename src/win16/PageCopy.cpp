@@ -1,5 +1,6 @@
 #include "win16/PageCopy.h"
 
+#include "ntn/CodePage1252.h"
 #include "platform/file/FileReplace.h"
 #include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/RecordingDC.h"
@@ -72,7 +73,7 @@ std::optional<std::string> MakePlaceableMetafile(const TPageArea& area, const TP
   const auto bottom = static_cast<uint16_t>((area.height + divisor / 2) / divisor);
   const TPlaceableHeader header = MakePlaceableHeader(right, bottom, static_cast<uint16_t>(unitsPerInch));
   std::string file(reinterpret_cast<const char*>(header.data()), header.size());
-  file += WriteWindowsMetafile(RecordPage(area, draw), area.width, area.height, divisor);
+  file += WriteWindowsMetafile(RecordPage(area, draw), area.width, area.height, Utf16ToCp1252, divisor);
   return file;
 }
 

@@ -1,7 +1,6 @@
 // The preview's page copy: the placeable header and its checksum, the two-colour bitmap file, the
 // metafile read back by libwmf, the extension rules, the question and dialog paths, and the clipboard.
 #include "win16/PageCopy.h"
-#include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/QtDC.h"
 #include "win16/PageFiles.h"
 
@@ -39,7 +38,7 @@ void DrawFixturePage(TDC& dc) {
   dc.Select(TFontDesc{"Times New Roman", -120, 700});
   dc.SetBkMode(TBkMode::Transparent);
   dc.SetTextAlign(TA_CENTER | TA_TOP);
-  dc.TextOut(1200, 300, u"Minuet");
+  dc.TextOut(1200, 300, u"Minuet \u2013 G");
 }
 
 uint16_t Word(const std::string& bytes, size_t offset) {
@@ -135,6 +134,7 @@ TEST_F(PageCopyFiles, AMetafileOfTheFixturePageIsReadBackByLibwmf) {
   EXPECT_EQ((bytes.size() - PlaceableHeaderSize) / 2, Long(bytes, PlaceableHeaderSize + 6));
   EXPECT_EQ(0x0103, Word(bytes, PlaceableHeaderSize + 18 + 4));
   EXPECT_EQ(8, Word(bytes, PlaceableHeaderSize + 18 + 6));
+  EXPECT_NE(std::string::npos, bytes.find("Minuet \x96 G")); // the text in code page 1252
 
   // Kept for a look: libwmf's rendering of it beside it.
   std::filesystem::create_directories(QV_TEST_OUTPUT_DIR);
@@ -298,10 +298,6 @@ TEST_F(PageCopyFlow, TheClipboardGetsThePageAsPngSvgAndMetafile) {
   const QByteArray wmf = data->data("image/x-wmf");
   ASSERT_GT(wmf.size(), 22);
   EXPECT_EQ(0x9AC6CDD7u, Long(wmf.toStdString(), 0));
-}
-
-TEST(MetafileText, GoesOutInCodePage1252) {
-  EXPECT_EQ("Caf\xe9 \x80 \x93?", ToCodePage1252(u"Caf\u00e9 \u20ac \u201c\u4e00"));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "platform/gdi/MetafileWriter.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -35,12 +34,6 @@ constexpr uint16_t PsNull = 5;
 constexpr uint16_t BsSolid = 0;
 constexpr uint16_t BsNull = 1;
 constexpr size_t FaceNameBytes = 32;
-
-// The code page 1252 characters of 0x80-0x9F; the rest of the page is Latin-1.
-constexpr std::array<char16_t, 32> High1252 = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 class TMetafile {
 public:
@@ -212,20 +205,8 @@ int MetafileDivisor(int width, int height) {
   return (largest + MaxMetafileCoordinate - 1) / MaxMetafileCoordinate;
 }
 
-std::string ToCodePage1252(const std::u16string& text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      bytes += static_cast<char>(c);
-      continue;
-    }
-    const auto high = std::find(High1252.begin(), High1252.end(), c);
-    bytes += c != 0 && high != High1252.end() ? static_cast<char>(0x80 + (high - High1252.begin())) : '?';
-  }
-  return bytes;
-}
-
-std::string WriteWindowsMetafile(const TGdiRecords& records, int width, int height, int divisor) {
+std::string WriteWindowsMetafile(const TGdiRecords& records, int width, int height, const TTextEncoder& encode,
+                                 int divisor) {
   TMetafile meta(divisor);
   meta.Record(MetaSetMapMode, {MmAnisotropic});
   meta.Record(MetaSetWindowOrg, {0, 0});
@@ -259,7 +240,7 @@ std::string WriteWindowsMetafile(const TGdiRecords& records, int width, int heig
     case TGdiRecord::TKind::Text: {
       meta.Font(r.font);
       meta.TextState(r);
-      std::string bytes = ToCodePage1252(r.text);
+      std::string bytes = encode(r.text);
       bytes.resize(std::min<size_t>(bytes.size(), MaxMetafileCoordinate)); // the count is one 16-bit word
       std::vector<uint16_t> params = {static_cast<uint16_t>(bytes.size())};
       TMetafile::AppendBytes(params, bytes);

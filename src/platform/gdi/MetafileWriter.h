@@ -10,16 +10,19 @@
 
 #include "platform/gdi/GdiRecord.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 inline constexpr int MaxMetafileCoordinate = 32767;
 
 // The smallest divisor that brings both extents within 16 bits; 0 for an extent below 1.
 int MetafileDivisor(int width, int height);
 
-// The metafile (header and records, up to the end record); the window extent is width x height before
-// division.
-std::string WriteWindowsMetafile(const TGdiRecords& records, int width, int height, int divisor = 1);
+// The bytes a metafile holds for a text (its code page).
+using TTextEncoder = std::function<std::string(std::u16string_view)>;
 
-// Text as the metafile holds it: code page 1252 bytes (a character it lacks becomes "?").
-std::string ToCodePage1252(const std::u16string& text);
+// The metafile (header and records, up to the end record); the window extent is width x height before
+// division. Texts go through `encode`.
+std::string WriteWindowsMetafile(const TGdiRecords& records, int width, int height, const TTextEncoder& encode,
+                                 int divisor = 1);
