@@ -17,8 +17,9 @@ constexpr const char* ExportNames[] = {"ISPLAYING", "GETSPP", "PLAY", "LOAD", "S
 // The 16-bit library takes its own forms of the records; it copies a block before the call returns.
 int CallPlay(TPlayProc16 play, const PlayParams& params, const TMidiSongEventBuf& block) {
   const PlayParams16 narrow = NarrowPlayParams(params);
-  // A window or message the 16-bit field cannot hold would reach nobody.
-  if (narrow.window != params.window || narrow.messageOffset != params.messageOffset)
+  // A handle, window or value the 16-bit fields cannot hold would silently drop a port or reach nobody.
+  const PlayParams back = WidenPlayParams(narrow);
+  if (std::memcmp(&back, &params, sizeof params) != 0)
     return 0;
   auto narrowBlock = std::make_unique<TMidiSongEventBuf16>();
   NarrowBlock(block, *narrowBlock);

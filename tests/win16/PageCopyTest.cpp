@@ -82,6 +82,9 @@ TEST_F(PageCopyFiles, ABitmapIsTwoColoursOfTheAreaSizeWithBlackDrawingOnWhite) {
   EXPECT_EQ(0x00000000u, Long(bytes, 54));
   EXPECT_EQ(0x00FFFFFFu, Long(bytes, 58));
 
+  std::filesystem::create_directories(QV_TEST_OUTPUT_DIR); // kept for a look
+  std::filesystem::copy_file(path, QV_TEST_OUTPUT_DIR "/preview-copy-page.bmp",
+                             std::filesystem::copy_options::overwrite_existing);
   const QImage image(QString::fromStdString(path));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(QSize(2400, 3150), image.size());

@@ -206,6 +206,17 @@ TEST_F(PlayerVariant, ASongOfTwoBlocksPlaysThroughTheVariantLibraryToItsEnd) {
     EXPECT_EQ((0x90u | i / 128) | (i % 128) << 8 | 100 << 16, sent[i].message) << i;
 }
 
+TEST_F(PlayerVariant, AWindowTheSixteenBitFieldCannotHoldIsRefusedBeforeTheLibrary) {
+  TMidiPlayer player(nullptr);
+  TMidiFileBuf song;
+  ASSERT_EQ(1, song.Allocate(1));
+  TMidiMessage event;
+  event.message.Init(MidiNoteOn, 0, 0, 60, 100);
+  ASSERT_FALSE(song.AddEvent(event));
+  EXPECT_FALSE(player.PlaySong(0x10001, Offset, &song)); // would be window 1 once cut to 16 bits
+  EXPECT_FALSE(player.IsPlaying());
+}
+
 TEST_F(PlayerVariant, ABindingOnA386StartsWithTheTimerSixAndThree) {
   SetWinFlags(WF_PMODE | WF_CPU386 | WF_ENHANCED);
   TMidiPlayer player(nullptr);
