@@ -159,7 +159,7 @@ std::unique_ptr<TMusicScore> ImportBenchSong(TBenchRun& run, const char* name = 
   return ImportMidiFile(request, options);
 }
 
-int CountItems(const TMusicScore& score, int type) {
+int CountItems(const TMusicScore& score, TItemType type) {
   int count = 0;
   for (int i = 0; i < score.GetStaffCount(); ++i)
     count += score.GetStaff(i)->CountItemsOfType(type);

@@ -39,15 +39,15 @@ struct TClefPlace {
   int octaveDown;
 };
 
-TClefPlace ClefPlace(int kind) {
+TClefPlace ClefPlace(TClefKind kind) {
   switch (kind) {
-  case 0:
+  case ClefTreble:
     return {GlyphTrebleClef, 4, -8, 9};
-  case 1:
+  case ClefBass:
     return {GlyphBassClef, 4, -6, 4};
-  case 2:
+  case ClefAlto:
     return {GlyphCClef, 4, -6, 6};
-  case 3:
+  case ClefTenor:
     return {GlyphCClef, 2, -8, 4};
   default:
     return {GlyphTrebleClef, 4, 0, 0};
@@ -262,12 +262,12 @@ int TMusicFonts::DrawGlyph(int index, int x, int position) {
   return m_glyphWidths[index];
 }
 
-int TMusicFonts::DrawClef(int x, int kind, int octaveMark) {
+int TMusicFonts::DrawClef(int x, TClefKind kind, TOctaveShift octaveMark) {
   const TClefPlace place = ClefPlace(kind);
   const int width = DrawGlyph(place.glyph, x, place.position);
-  if (octaveMark == 1) {
+  if (octaveMark == OctaveUp) {
     DrawGlyph(GlyphOctaveMark, x + width / 2, place.octaveUp);
-  } else if (octaveMark == 2) {
+  } else if (octaveMark == OctaveDown) {
     DrawGlyph(GlyphOctaveMark, x + width / 2, place.octaveDown);
   }
   return width;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "ntn/ClefData.h"
 #include "ntn/MusicGlyph.h"
 #include "platform/gdi/DC.h"
 
@@ -75,7 +76,7 @@ public:
 
   // Primitives. Texts are code page 1252 bytes.
   int DrawGlyph(int index, int x, int position);
-  int DrawClef(int x, int kind, int octaveMark);
+  int DrawClef(int x, TClefKind kind, TOctaveShift octaveMark);
   int TimeSigWidth(int style, int beats, int beatValue);
   void DrawTimeSig(int style, int beats, int beatValue, int x);
   void DrawLedgerLines(int x, int position, int length);

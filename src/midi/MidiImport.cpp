@@ -124,8 +124,8 @@ void PadWithRests(TMusicStaff& staff, int64_t length) {
   int64_t missing = length - StaffLength(staff);
   while (missing > 0 && !staff.IsFull()) {
     auto rest = std::make_unique<TRestNote>();
-    const int ticks =
-        TSongNote::DurationToCode(*rest, static_cast<int>(std::min<int64_t>(missing, ImportMaxTick)), false);
+    const int ticks = TSongNote::DurationToCode(*rest, static_cast<int>(std::min<int64_t>(missing, ImportMaxTick)),
+                                                TTriplets::NotAllowed);
     if (!staff.PutItem(std::move(rest), staff.GetLastIndex()))
       break;
     missing -= ticks;
@@ -268,7 +268,7 @@ std::unique_ptr<TNotatedItem> TSMFImportStream::BuildNoteItem() {
   return chord;
 }
 
-void TSMFImportStream::FlushTo(int time, bool release) {
+void TSMFImportStream::FlushTo(int time, TNoteRelease release) {
   int d = time - m_staffTime;
   if (d <= 0)
     return;
@@ -276,7 +276,7 @@ void TSMFImportStream::FlushTo(int time, bool release) {
   while (d > 0) {
     std::unique_ptr<TNotatedItem> item = BuildNoteItem();
     auto* note = static_cast<TSongNote*>(item.get());
-    const int ticks = TSongNote::DurationToCode(*note, d, false);
+    const int ticks = TSongNote::DurationToCode(*note, d, TTriplets::NotAllowed);
     if (!Append(std::move(item))) {
       d = 0;
       break;
@@ -285,7 +285,7 @@ void TSMFImportStream::FlushTo(int time, bool release) {
     d -= ticks;
   }
   m_staffTime = time - d;
-  if (release) {
+  if (release == TNoteRelease::Release) {
     m_heldCount = 0;
     if (last) {
       last->ClearAttribute(AttrTieOut);
@@ -310,7 +310,7 @@ bool TSMFImportStream::IsHeld(int key) const {
 }
 
 void TSMFImportStream::NoteOn(int channel, int key, int velocity) {
-  FlushTo(Quantize(), true);
+  FlushTo(Quantize(), TNoteRelease::Release);
   if (!m_staff || IsHeld(key) || m_heldCount >= kMaxHeld)
     return;
   if (channel > m_staff->GetChannel())
@@ -325,7 +325,7 @@ void TSMFImportStream::NoteOff(int channel, int key) {
       continue;
     if (!m_held[i].written && m_staffTime >= t)
       t = m_staffTime + m_quantum; // every note lasts at least one grid step
-    FlushTo(t, true);
+    FlushTo(t, TNoteRelease::Release);
     return;
   }
 }
@@ -338,7 +338,7 @@ void TSMFImportStream::ControlChange(int channel, int controller, int value) {
     return;
   m_sustainDown = down;
   if (m_heldCount == 0 || !down)
-    FlushTo(Quantize(), true);
+    FlushTo(Quantize(), TNoteRelease::Release);
   Append(std::make_unique<TSustainPedal>(kPedalPosition, down));
 }
 
@@ -349,7 +349,7 @@ void TSMFImportStream::ProgramChange(int channel, int program) {
   if (m_staff->GetPatch() <= 0) {
     m_staff->SetPatch(false, 0, program + 1);
   } else if (m_options.importInstruments) {
-    FlushTo(Quantize(), true);
+    FlushTo(Quantize(), TNoteRelease::Release);
     Append(std::make_unique<TPatchData>(false, 0, program + 1));
   }
 }
@@ -364,7 +364,7 @@ void TSMFImportStream::Tempo(uint32_t microsecondsPerQuarter) {
   if (!m_options.importTempo || !m_staff || microsecondsPerQuarter == 0)
     return;
   const uint32_t bpm = std::clamp<uint32_t>(60000000u / microsecondsPerQuarter, kMinImportTempo, kMaxImportTempo);
-  FlushTo(Quantize(), true);
+  FlushTo(Quantize(), TNoteRelease::Release);
   Append(std::make_unique<TTempoData>(kImportTempoPosition, static_cast<int>(bpm), TempoQuarter));
 }
 
@@ -374,7 +374,7 @@ void TSMFImportStream::KeySignature(int sharpsOrFlats, int minor) {
   const int t = Quantize();
   if (sharpsOrFlats == 0 && t == 0)
     return;
-  FlushTo(t, true);
+  FlushTo(t, TNoteRelease::Release);
   int count = sharpsOrFlats;
   if (count > kMaxKeyAccidentals || count < -kMaxKeyAccidentals)
     count %= kMaxKeyAccidentals;
@@ -394,13 +394,13 @@ void TSMFImportStream::TimeSignature(int numerator, int denominatorPower, int cl
                                      int thirtySecondsPerQuarter) {
   if (!m_staff)
     return;
-  FlushTo(Quantize(), true);
+  FlushTo(Quantize(), TNoteRelease::Release);
   // The item keeps its beats and beat value within what it can show.
   Append(std::make_unique<TTimeSignatureData>(numerator, denominatorPower));
 }
 
 void TSMFImportStream::TextEvent(int type, const char* text, uint32_t length) {
-  if (type == 2) {
+  if (type == SMFMetaCopyright) {
     std::string notice(text, std::min<uint32_t>(length, kRightsNoticeLength));
     notice.resize(std::strlen(notice.c_str()));
     std::replace(notice.begin(), notice.end(), '\t', ' ');
@@ -415,7 +415,7 @@ void TSMFImportStream::TextEvent(int type, const char* text, uint32_t length) {
     CopyField(info.copyright2, line2);
     return;
   }
-  if ((type == 3 || type == 4) && m_staff) {
+  if ((type == SMFMetaTrackName || type == SMFMetaInstrument) && m_staff) {
     const std::string name = TrimBlanks(MetaText(text, length, kTrackNameLength));
     if (name.empty() || m_score.FindStaff(name) >= 0)
       return;
@@ -466,7 +466,7 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff* conductor, bool 
   }
 
   stage("Adding Clef");
-  const int clef = staff.SuggestClef();
+  const TClefKind clef = staff.SuggestClef();
   if (!staff.IsFull() && staff.PutItem(std::make_unique<TClefData>(clef), 1) && clef == ClefBass)
     TStaffRange(&staff, 1, staff.GetLastIndex()).MoveNotes(kBassClefShift);
 

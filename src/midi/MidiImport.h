@@ -80,9 +80,10 @@ public:
   // already holds and not after ImportMaxTick.
   int Quantize() const;
   // Writes the held notes (or a rest when none is held) from the staff time up to the time as tied pieces
-  // of the largest values that fit; with release the notes are let go and the last piece loses its tie.
+  // of the largest values that fit; with Release the notes are let go and the last piece loses its tie.
   // Nothing happens when the staff has already reached the time.
-  void FlushTo(int time, bool release);
+  enum class TNoteRelease { Hold, Release };
+  void FlushTo(int time, TNoteRelease release);
 
   int GetKeyCount() const { return m_keyCount; }
   int GetStaffTime() const { return m_staffTime; }

@@ -305,32 +305,32 @@ void TSMFInStream::MetaEvent(int type, const uint8_t* data, uint32_t length) {
   auto byte = [&](uint32_t i) -> int { return i < length ? data[i] : 0; };
   auto signedByte = [&](uint32_t i) -> int { return static_cast<int8_t>(static_cast<uint8_t>(byte(i))); };
   switch (type) {
-  case 0x00:
+  case SMFMetaSequenceNumber:
     SequenceNumber(static_cast<int16_t>(static_cast<uint16_t>((byte(0) << 8) | byte(1))));
     break;
-  case 0x21:
+  case SMFMetaPort:
     PortPrefix(signedByte(0));
     break;
-  case 0x2F:
+  case SMFMetaEndOfTrack:
     EndOfTrack();
     break;
-  case 0x51:
+  case SMFMetaTempo:
     Tempo(static_cast<uint32_t>((byte(0) << 16) | (byte(1) << 8) | byte(2)));
     break;
-  case 0x54:
+  case SMFMetaSmpteOffset:
     SmpteOffset(signedByte(0), signedByte(1), signedByte(2), signedByte(3), signedByte(4));
     break;
-  case 0x58:
+  case SMFMetaTimeSignature:
     TimeSignature(signedByte(0), signedByte(1), signedByte(2), signedByte(3));
     break;
-  case 0x59:
+  case SMFMetaKeySignature:
     KeySignature(signedByte(0), signedByte(1));
     break;
-  case 0x7F:
+  case SMFMetaSequencerSpecific:
     SequencerSpecific(data, length);
     break;
   default:
-    if (type >= 0x01 && type <= 0x0F)
+    if (type >= SMFMetaText && type <= SMFMetaLastText)
       TextEvent(type, reinterpret_cast<const char*>(data), length);
     else
       OtherMeta(type, data, length);

@@ -102,7 +102,7 @@ void TSMFOutStream::WriteTrackChunk(int index) {
     WriteTempoTrack();
   else
     WriteTrack(index);
-  PutMeta(0, 0x2F, nullptr, 0);
+  PutMeta(0, SMFMetaEndOfTrack, nullptr, 0);
 
   uint64_t length = m_chunkBytes;
   if (length > std::numeric_limits<uint32_t>::max()) {

@@ -17,6 +17,21 @@
 // Whether a stream shows its first error in the model host's error box, or only keeps it for its caller.
 enum class TSMFErrorBox { Shown, Kept };
 
+// Meta event types.
+inline constexpr int SMFMetaSequenceNumber = 0x00;
+inline constexpr int SMFMetaText = 0x01; // 0x01-0x0F are texts
+inline constexpr int SMFMetaCopyright = 0x02;
+inline constexpr int SMFMetaTrackName = 0x03;
+inline constexpr int SMFMetaInstrument = 0x04;
+inline constexpr int SMFMetaLastText = 0x0F;
+inline constexpr int SMFMetaPort = 0x21;
+inline constexpr int SMFMetaEndOfTrack = 0x2F;
+inline constexpr int SMFMetaTempo = 0x51;
+inline constexpr int SMFMetaSmpteOffset = 0x54;
+inline constexpr int SMFMetaTimeSignature = 0x58;
+inline constexpr int SMFMetaKeySignature = 0x59;
+inline constexpr int SMFMetaSequencerSpecific = 0x7F;
+
 // The title of the box that shows a stream's first error.
 inline constexpr const char* SMFErrorTitle = "MIDI File Error";
 // The largest number a variable-length quantity of four bytes holds (28 bits).

@@ -4,7 +4,7 @@
 #include "ntn/MusicStaff.h"
 #include "ntn/QMXStream.h"
 
-TBarLineData::TBarLineData(int style, int repeatCount) { Set(style, repeatCount); }
+TBarLineData::TBarLineData(TBarLineStyle style, int repeatCount) { Set(style, repeatCount); }
 
 // The not-counted flag is not stored; the audit sets it again.
 TBarLineData::TBarLineData(TQMXStream& stream) {
@@ -18,7 +18,7 @@ void TBarLineData::Write(TQMXStream& stream) const {
   stream.WriteShort(m_style | (m_repeatCount << 8));
 }
 
-void TBarLineData::Set(int style, int repeatCount) {
+void TBarLineData::Set(TBarLineStyle style, int repeatCount) {
   m_style = style & 0x7F;
   m_repeatCount = repeatCount & 0xFF;
 }

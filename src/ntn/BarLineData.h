@@ -16,7 +16,7 @@ enum TBarLineStyle : int {
 
 class TBarLineData : public TNotatedItem {
 public:
-  explicit TBarLineData(int style = BarSingle, int repeatCount = 1);
+  explicit TBarLineData(TBarLineStyle style = BarSingle, int repeatCount = 1);
   explicit TBarLineData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemBarLine; }
@@ -33,11 +33,11 @@ public:
   int GetTopPosition() const override { return -4; }
   int GetBottomPosition() const override { return 4; }
 
-  int GetStyle() const { return m_style; }
+  TBarLineStyle GetStyle() const { return static_cast<TBarLineStyle>(m_style); }
   // How often a local repeat is played (1 = once).
   int GetRepeatCount() const { return m_repeatCount; }
   // Style and repeat count; the not-counted flag stays.
-  void Set(int style, int repeatCount);
+  void Set(TBarLineStyle style, int repeatCount);
   // A bar line that follows another with no note between them does not start a bar; the audit decides.
   bool CountsAsBar() const { return !m_notCounted; }
 

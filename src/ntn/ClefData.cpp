@@ -4,10 +4,10 @@
 #include "ntn/MusicStaff.h"
 #include "ntn/QMXStream.h"
 
-TClefData::TClefData(int kind) : m_kind(kind) {}
+TClefData::TClefData(TClefKind kind) : m_kind(kind) {}
 
 TClefData::TClefData(TQMXStream& stream) {
-  const int kind = ReadSignedShort(stream);
+  const int kind = stream.ReadSignedShort();
   m_kind = kind >= ClefTreble && kind <= ClefTenor ? kind : ClefTreble;
   if (stream.GetMinorVersion() >= 4)
     m_octaveShift = stream.ReadShort() & 0xFF;

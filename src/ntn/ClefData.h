@@ -8,7 +8,7 @@ enum TOctaveShift : int { OctaveNone = 0, OctaveUp = 1, OctaveDown = 2 };
 
 class TClefData : public TNotatedItem {
 public:
-  explicit TClefData(int kind = ClefTreble);
+  explicit TClefData(TClefKind kind = ClefTreble);
   explicit TClefData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemClef; }
@@ -23,10 +23,10 @@ public:
   int GetTopPosition() const override { return -6; }
   int GetBottomPosition() const override { return 6; }
 
-  int GetKind() const { return m_kind; }
-  void SetKind(int kind) { m_kind = kind; }
-  int GetOctaveShift() const { return m_octaveShift; }
-  void SetOctaveShift(int shift) { m_octaveShift = shift; }
+  TClefKind GetKind() const { return static_cast<TClefKind>(m_kind); }
+  void SetKind(TClefKind kind) { m_kind = kind; }
+  TOctaveShift GetOctaveShift() const { return static_cast<TOctaveShift>(m_octaveShift); }
+  void SetOctaveShift(TOctaveShift shift) { m_octaveShift = shift; }
 
 private:
   int m_kind = ClefTreble;        // 0..3

@@ -40,10 +40,10 @@ TDynamicLevelData::TDynamicLevelData(TQMXStream& stream) {
     return;
   }
   // Older marks sat on or too far from the staff; they move to a place just outside it.
-  const int position = ReadSignedShort(stream);
+  const int position = stream.ReadSignedShort();
   const bool misplaced = (position >= -5 && position <= 5) || position < -25 || position > 25;
   m_position = static_cast<int8_t>(misplaced ? (position < 0 ? -7 : 7) : position);
-  const int level = ReadSignedShort(stream);
+  const int level = stream.ReadSignedShort();
   m_level = level >= DynPPP && level <= DynFFF ? level : DynPPP;
   m_velocity = -1; // the audit sets it from the level
   m_volume = -1;

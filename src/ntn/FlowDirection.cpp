@@ -57,7 +57,7 @@ int FlowDirectionGlyph(int kind) {
 TFlowDirection::TFlowDirection(int kind) : m_kind(kind) {}
 
 TFlowDirection::TFlowDirection(TQMXStream& stream) {
-  const int kind = ReadSignedShort(stream);
+  const int kind = stream.ReadSignedShort();
   m_kind = IsKind(kind) ? kind : FlowCoda;
 }
 

@@ -20,14 +20,14 @@ int InRangeOrZero(int value, int max) { return value >= 0 && value <= max ? valu
 TGenericControl::TGenericControl() { ClearPoints(); }
 
 TGenericControl::TGenericControl(TQMXStream& stream) {
-  m_kind = InRangeOrZero(ReadSignedShort(stream), kMaxKind);
-  m_mode = InRangeOrZero(ReadSignedShort(stream), kMaxMode);
-  m_timeUnit = InRangeOrZero(ReadSignedShort(stream), kMaxTimeUnit);
-  m_sweepStep = ReadSignedShort(stream);
+  m_kind = InRangeOrZero(stream.ReadSignedShort(), kMaxKind);
+  m_mode = InRangeOrZero(stream.ReadSignedShort(), kMaxMode);
+  m_timeUnit = InRangeOrZero(stream.ReadSignedShort(), kMaxTimeUnit);
+  m_sweepStep = stream.ReadSignedShort();
   for (TPoint& point : m_points) {
-    point.used = ReadSignedShort(stream);
-    point.offset = ReadSignedShort(stream);
-    point.value = ReadSignedShort(stream);
+    point.used = stream.ReadSignedShort();
+    point.offset = stream.ReadSignedShort();
+    point.value = stream.ReadSignedShort();
   }
 }
 

@@ -94,7 +94,7 @@ std::unique_ptr<TNotatedItem> CreateNotatedItem(int typeCode) { return MakeItemO
 
 bool ReadNotatedItem(TQMXStream& stream, std::unique_ptr<TNotatedItem>& item) {
   item.reset();
-  const int typeCode = static_cast<int16_t>(stream.ReadShort());
+  const int typeCode = stream.ReadSignedShort();
   if (stream.HasError())
     return false;
   item = ReadRecord(stream, typeCode);
@@ -102,7 +102,7 @@ bool ReadNotatedItem(TQMXStream& stream, std::unique_ptr<TNotatedItem>& item) {
 }
 
 std::unique_ptr<TNotatedItem> ReadNestedItem(TQMXStream& stream, std::initializer_list<int> allowedTypes) {
-  const int typeCode = static_cast<int16_t>(stream.ReadShort());
+  const int typeCode = stream.ReadSignedShort();
   if (stream.HasError())
     return nullptr;
   if (std::find(allowedTypes.begin(), allowedTypes.end(), typeCode) == allowedTypes.end()) {

@@ -62,7 +62,7 @@ TKeyData::TKeyData(uint16_t sharps, uint16_t flats) : m_flats(flats), m_sharps(s
 TKeyData::TKeyData(TQMXStream& stream) {
   m_flats = stream.ReadShort();
   m_sharps = stream.ReadShort();
-  const int clef = ReadSignedShort(stream);
+  const int clef = stream.ReadSignedShort();
   m_contextClef = clef >= 0 && clef <= 3 ? clef : 0;
   if (stream.GetMinorVersion() >= 3) {
     m_previousFlats = stream.ReadShort();

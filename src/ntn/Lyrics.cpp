@@ -316,7 +316,7 @@ void TStaffLyrics::Write(TQMXStream& stream) const {
 }
 
 std::unique_ptr<TStaffLyrics> TStaffLyrics::Read(TQMXStream& stream) {
-  const int count = static_cast<int16_t>(stream.ReadShort());
+  const int count = stream.ReadSignedShort();
   const uint32_t position = stream.Tell();
   const uint32_t size = stream.Length();
   // Every line record is two bytes at least.

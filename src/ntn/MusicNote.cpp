@@ -44,8 +44,6 @@ int Shorten(int length, TShortening kind) {
   return length;
 }
 
-int32_t EventTick(int64_t ticks) { return static_cast<int32_t>(std::clamp<int64_t>(ticks, 0, INT32_MAX)); }
-
 bool HoldsNote(TNotatedItem* item, const TMusicNote* note) {
   if (!item)
     return false;
@@ -389,7 +387,7 @@ void TMusicNote::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
   velocity = std::clamp(velocity, 1, kMaxVelocity);
 
   TMidiMessage event;
-  event.tick = EventTick(running.GetTime());
+  event.tick = MidiTick(running.GetTime());
   event.message.Init(MidiNoteOn, running.GetPort(), running.GetChannel(), pitch, velocity);
 
   // A tie sounding on at this position goes on through this note only when the note takes it up at the
@@ -406,7 +404,7 @@ void TMusicNote::EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) {
   // The last note of a tie chain ends the sound; a tie that nothing takes up ends here.
   if (HasAttribute(AttrTieOut) && IsTieTakenUp(running) && running.HoldTie(m_position, pitch))
     return;
-  event.tick = EventTick(running.GetTime() + GetSoundingLength(running.GetPerformanceStyle()));
+  event.tick = MidiTick(running.GetTime() + GetSoundingLength(running.GetPerformanceStyle()));
   event.message.SetData2(0); // a note-on at velocity 0 ends the note
   buffer.AddEvent(event);
 }

@@ -23,12 +23,8 @@ constexpr int kInitialRoom = 101;
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-TSongNote* AsSongNote(TNotatedItem* item) {
-  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
-}
-
 // The state of a note-like item in a group kind; 0 for anything else.
-int GroupStateOf(TNotatedItem* item, int kind) {
+int GroupStateOf(TNotatedItem* item, TGroupKind kind) {
   TSongNote* note = AsSongNote(item);
   return note ? note->GetGroupState(kind) : GroupNone;
 }
@@ -66,12 +62,6 @@ int StemDirectionOf(const TSongNote* note) {
   }
 }
 
-void SetStemOf(TSongNote* note, int direction) {
-  note->SetStemDirection(Sign(direction));
-  if (note->GetItemType() == ItemChord)
-    static_cast<TChordData*>(note)->UpdateChord();
-}
-
 } // namespace
 
 TMusicStaff::TMusicStaff() : m_running(std::make_unique<TMusicRunningData>()) {
@@ -94,6 +84,7 @@ bool TMusicStaff::PutItem(std::unique_ptr<TNotatedItem> item, int index) {
   if (!item || !CanInsertAt(index))
     return false;
   m_items.insert(m_items.begin() + index, std::move(item));
+  ItemsChanged();
   return true;
 }
 
@@ -104,6 +95,7 @@ bool TMusicStaff::InsertItem(std::unique_ptr<TNotatedItem> item, int index) {
     UngroupAt(index);
   TNotatedItem* inserted = item.get();
   m_items.insert(m_items.begin() + index, std::move(item));
+  ItemsChanged();
   TSongNote* note = AsSongNote(inserted);
   if (note && note->GetStemSetting() == StemAuto)
     SetGroupStems(0, index);
@@ -111,18 +103,6 @@ bool TMusicStaff::InsertItem(std::unique_ptr<TNotatedItem> item, int index) {
   ReauditRange(index, index);
   return true;
 }
-
-namespace {
-
-// How many written values the greedy choice takes to fill a length.
-int CountPieces(int64_t ticks) {
-  int pieces = 0;
-  for (; ticks > 0; ++pieces)
-    ticks -= ChooseWrittenDuration(ticks, false).ticks;
-  return pieces;
-}
-
-} // namespace
 
 bool TMusicStaff::SplitAtTime(int index, int start, int split) {
   TSongNote* note = AsSongNote(GetItem(index));
@@ -135,13 +115,14 @@ bool TMusicStaff::SplitAtTime(int index, int start, int split) {
   if (GetRoom() < CountPieces(offset) + CountPieces(duration - offset) - 1)
     return false;
   // A chord without members has nothing to continue.
-  if (!MakeTiedContinuation(note, false))
+  if (!MakeTiedContinuation(note, TContinuation::EveryNote))
     return false;
 
   std::vector<std::unique_ptr<TNotatedItem>> pieces = SplitPieces(m_items[static_cast<size_t>(index)], offset);
   m_items.erase(m_items.begin() + index);
   m_items.insert(m_items.begin() + index, std::make_move_iterator(pieces.begin()),
                  std::make_move_iterator(pieces.end()));
+  ItemsChanged();
   return true;
 }
 
@@ -151,19 +132,20 @@ std::vector<std::unique_ptr<TNotatedItem>> TMusicStaff::SplitPieces(std::unique_
   const int64_t duration = note->GetDuration();
   std::vector<std::unique_ptr<TNotatedItem>> pieces;
   auto putPiece = [&](int64_t remaining) {
-    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, false);
-    const int written = TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), static_cast<int>(remaining), false);
+    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(note, TContinuation::EveryNote);
+    const int written =
+        TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), static_cast<int>(remaining), TTriplets::NotAllowed);
     pieces.push_back(std::move(piece));
     return written;
   };
   for (int64_t remaining = offset; remaining > 0;)
     remaining -= putPiece(remaining);
   for (int64_t remaining = duration - offset; remaining > 0;) {
-    if (ChooseWrittenDuration(remaining, false).ticks >= remaining) {
+    if (ChooseWrittenDuration(remaining, TTriplets::NotAllowed).ticks >= remaining) {
       // A whole-bar rest that is split lasts its written value from now on, like its pieces.
       if (TRestNote* rest = note->GetRest())
         rest->ClearWholeBar();
-      TSongNote::DurationToCode(*note, static_cast<int>(remaining), false);
+      TSongNote::DurationToCode(*note, static_cast<int>(remaining), TTriplets::NotAllowed);
       break;
     }
     remaining -= putPiece(remaining);
@@ -205,6 +187,7 @@ std::unique_ptr<TNotatedItem> TMusicStaff::DetachItem(int index) {
   m_items[static_cast<size_t>(index)]->OnRemove(*this, index);
   std::unique_ptr<TNotatedItem> item = std::move(m_items[static_cast<size_t>(index)]);
   m_items.erase(m_items.begin() + index);
+  ItemsChanged();
   ReauditRange(index, index);
   return item;
 }
@@ -213,6 +196,7 @@ bool TMusicStaff::DeleteItem(int index) {
   if (index <= 0 || index >= GetLastIndex())
     return false;
   m_items.erase(m_items.begin() + index);
+  ItemsChanged();
   return true;
 }
 
@@ -224,6 +208,7 @@ void TMusicStaff::DeleteRange(int first, int last) {
   if (last < first)
     return;
   m_items.erase(m_items.begin() + first, m_items.begin() + last + 1);
+  ItemsChanged();
 }
 
 void TMusicStaff::ReauditRange(int first, int last) {
@@ -239,7 +224,11 @@ void TMusicStaff::ReauditRange(int first, int last) {
     m_items[static_cast<size_t>(i)]->Audit(*this, i);
 }
 
-int TMusicStaff::FindType(int index, int type, int direction) const {
+int TMusicStaff::FindBar(int index, int direction) const { return FindType(index, ItemBarLine, direction); }
+
+int TMusicStaff::FindClef(int index, int direction) const { return FindType(index, ItemClef, direction); }
+
+int TMusicStaff::FindType(int index, TItemType type, int direction) const {
   const int lastIndex = GetLastIndex();
   direction = Sign(direction);
   if (direction == 0)
@@ -399,7 +388,7 @@ int TMusicStaff::TimeAtIndex(int index, int fromIndex, int fromTick) const {
 
 void TMusicStaff::RunTo(int index, TMusicRunningData& running) const { WalkTo(index, running, nullptr); }
 
-int TMusicStaff::FindGroupEdge(int kind, int index, int direction) const {
+int TMusicStaff::FindGroupEdge(TGroupKind kind, int index, int direction) const {
   const int lastIndex = GetLastIndex();
   direction = Sign(direction);
   int i = std::clamp(index, 0, lastIndex);
@@ -421,7 +410,7 @@ int TMusicStaff::FindGroupLimit(int index, int direction) const {
   return direction < 0 ? std::min(beam, triplet) : std::max(beam, triplet);
 }
 
-void TMusicStaff::Ungroup(int kind, int index) {
+void TMusicStaff::Ungroup(TGroupKind kind, int index) {
   if (GroupStateOf(GetItem(index), kind) == GroupNone)
     return;
   const int first = FindGroupEdge(kind, index, -1);
@@ -440,7 +429,7 @@ void TMusicStaff::UngroupAt(int index) {
   Ungroup(GroupTriplet, index);
 }
 
-void TMusicStaff::RegroupKind(int kind, int first, int last) {
+void TMusicStaff::RegroupKind(TGroupKind kind, int first, int last) {
   const int count = GetItemCount();
   int openFirst = -1;
   int latestMiddle = -1;
@@ -514,7 +503,7 @@ int TMusicStaff::GetGroupStemDirection(int index) const {
   TSongNote* note = AsSongNote(GetItem(index));
   if (!note)
     return 0;
-  for (int kind : {GroupBeam, GroupTriplet}) {
+  for (TGroupKind kind : {GroupBeam, GroupTriplet}) {
     if (note->GetGroupState(kind) == GroupNone)
       continue;
     const int first = FindGroupEdge(kind, index, -1);
@@ -553,17 +542,17 @@ TMusicStaff::TStemContextScope::TStemContextScope(TMusicStaff& staff) : m_staff(
     if (type == ItemBarLine || type == ItemChord || type == ItemRestChord)
       m_staff.m_stemContextCandidates.push_back(i);
   }
-  m_staff.m_stemContextItemCount = m_staff.GetItemCount();
+  m_staff.m_stemContextRevision = m_staff.m_itemsRevision;
 }
 
 TMusicStaff::TStemContextScope::~TStemContextScope() {
-  m_staff.m_stemContextItemCount = -1;
+  m_staff.m_stemContextRevision = -1;
   m_staff.m_stemContextCandidates.clear();
 }
 
 int TMusicStaff::PreviousStemContextCandidate(int index) const {
-  // A list made for another item count is stale: step over every item instead.
-  if (m_stemContextItemCount < 0 || m_stemContextItemCount != GetItemCount())
+  // A list made before an item was inserted, deleted or replaced is stale: step over every item instead.
+  if (m_stemContextRevision < 0 || m_stemContextRevision != m_itemsRevision)
     return index - 1;
   const auto& list = m_stemContextCandidates;
   const auto found = std::lower_bound(list.begin(), list.end(), index);
@@ -579,13 +568,13 @@ bool TMusicStaff::SetGroupStems(int direction, int index) {
     direction = found;
   else if (found != 0 && Sign(found) != Sign(direction))
     return false;
-  int kind = -1;
+  TGroupKind kind = GroupBeam;
   if (note->GetBeamState() != GroupNone)
     kind = GroupBeam;
   else if (note->GetTripletState() != GroupNone)
     kind = GroupTriplet;
-  if (kind < 0) {
-    SetStemOf(note, direction);
+  else {
+    SetStemOf(*note, direction);
     return true;
   }
   const int first = FindGroupEdge(kind, index, -1);
@@ -593,14 +582,11 @@ bool TMusicStaff::SetGroupStems(int direction, int index) {
   if (direction == 0) {
     int bottom = 0, top = 0;
     GetPositionRange(first, last, bottom, top);
-    if (top == bottom)
-      direction = top < 0 ? -1 : 1;
-    else
-      direction = std::abs(top) > std::abs(bottom) ? -1 : 1;
+    direction = GroupStemDirection(bottom, top);
   }
   for (int i = first; i <= last; ++i)
     if (TSongNote* member = AsSongNote(GetItem(i)))
-      SetStemOf(member, direction);
+      SetStemOf(*member, direction);
   return true;
 }
 
@@ -635,7 +621,7 @@ bool TMusicStaff::HasNotes() const {
   return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->HasPitch(); });
 }
 
-int TMusicStaff::CountItemsOfType(int type) const {
+int TMusicStaff::CountItemsOfType(TItemType type) const {
   return static_cast<int>(
       std::count_if(m_items.begin(), m_items.end(), [type](const auto& item) { return item->GetItemType() == type; }));
 }
@@ -694,6 +680,7 @@ bool TMusicStaff::SetItems(std::vector<std::unique_ptr<TNotatedItem>> items) {
   if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
     return false;
   m_items = std::move(items);
+  ItemsChanged();
   return true;
 }
 
@@ -715,10 +702,12 @@ bool TMusicStaff::MergeIntoChord(std::unique_ptr<TMusicNote>& note, int index) {
     if (!joined) {
       // The old note goes back as it stood.
       slot = first ? std::move(first) : chord->RemoveNote(old);
+      ItemsChanged();
       oldBefore.Restore();
       return false;
     }
     slot = std::move(chord);
+    ItemsChanged();
     break;
   }
   case ItemRest: {
@@ -726,6 +715,7 @@ bool TMusicStaff::MergeIntoChord(std::unique_ptr<TMusicNote>& note, int index) {
     if (!restChord->AddNote(note))
       return false;
     slot = std::move(restChord);
+    ItemsChanged();
     break;
   }
   case ItemChord:
@@ -760,6 +750,7 @@ std::unique_ptr<TMusicNote> TMusicStaff::RemoveFromChord(int index, int position
     removed->OnRemove(*this, index);
     if (!restChord->IsSounding())
       slot = std::make_unique<TRestNote>(static_cast<const TRestNote&>(*restChord));
+    ItemsChanged();
     break;
   }
   case ItemChord: {
@@ -770,6 +761,7 @@ std::unique_ptr<TMusicNote> TMusicStaff::RemoveFromChord(int index, int position
     removed->OnRemove(*this, index);
     if (chord->GetNoteCount() == 1)
       slot = chord->RemoveNote(chord->GetNote(0));
+    ItemsChanged();
     break;
   }
   default:

@@ -15,6 +15,9 @@ class TMusicRunningData;
 class TStaffLyrics;
 class TQMXStream;
 class TMidiFileBuf;
+enum class TGroupKind : int;
+enum TItemType : int;
+enum TClefKind : int;
 
 // How a staff joins the staff above or below it in a system; also decides its opening bar line.
 enum class TStaffStyle : int {
@@ -76,9 +79,9 @@ public:
   void ReauditRange(int first, int last);
 
   // Searches; all return item indices.
-  int FindType(int index, int type, int direction) const;
-  int FindBar(int index, int direction) const { return FindType(index, 2, direction); }
-  int FindClef(int index, int direction) const { return FindType(index, 0, direction); }
+  int FindType(int index, TItemType type, int direction) const;
+  int FindBar(int index, int direction) const;
+  int FindClef(int index, int direction) const;
   int ClampIndex(int index, int direction) const;
   int FindNextNote(int index, int direction) const;
   int FindPrevTieStop(int index, int position) const;
@@ -91,13 +94,13 @@ public:
   void RunTo(int index, TMusicRunningData& running) const;
 
   // Beam (kind 0) and triplet (kind 1) groups.
-  int FindGroupEdge(int kind, int index, int direction) const;
+  int FindGroupEdge(TGroupKind kind, int index, int direction) const;
   int FindGroupLimit(int index, int direction) const;
-  void Ungroup(int kind, int index);
+  void Ungroup(TGroupKind kind, int index);
   void UngroupAt(int index);
   // Repairs the group markers of one kind around first..last: groups that lost their first or last
   // member are closed again, stray middles open a group, stray lasts are cleared.
-  void RegroupKind(int kind, int first, int last);
+  void RegroupKind(TGroupKind kind, int first, int last);
   void Regroup(int first, int last);
   // The largest lowest and the smallest highest staff position over first..last.
   void GetPositionRange(int first, int last, int& bottom, int& top) const;
@@ -109,7 +112,7 @@ public:
   void WithdrawContext(int index);
 
   bool HasNotes() const;
-  int CountItemsOfType(int type) const;
+  int CountItemsOfType(TItemType type) const;
 
   // Settings.
   const std::string& GetName() const { return m_name; }
@@ -196,7 +199,7 @@ public:
 
   // Passes that clean a staff made by the MIDI file import.
   // 1 (bass) when the notes lie mostly below the treble staff, else 0 (treble).
-  int SuggestClef() const;
+  TClefKind SuggestClef() const;
   // Of a run of adjacent items of one of the kinds key signature to dynamic (and of pedal-down and
   // pedal-up marks), only the last stays.
   void RemoveRedundantItems();
@@ -214,6 +217,35 @@ public:
   // A bar of rests alone becomes one whole-bar rest; then the full audit.
   void PolishWholeRestBars();
 
+  // Chords: notes merged into the item at an index and taken out again.
+  // Merges the note into the note-like item at the index: a note becomes a chord of the two, a rest a rest
+  // chord holding the note, and a chord or rest chord takes it as a further member; then the note is
+  // notified at the index and the bars around it re-audited. Refused (false) when the item already holds a
+  // note at the note's position, is of another kind or cannot take the note; the staff is then as it was
+  // and the caller still holds the note.
+  bool MergeIntoChord(std::unique_ptr<class TMusicNote>& note, int index);
+  // Takes the note at the position out of the chord or rest chord at the index, notifies it and hands it
+  // over; a chord left with one note is replaced by that note, a rest chord left silent by a plain rest.
+  // Null when the item is of another kind or holds no note at the position.
+  std::unique_ptr<TMusicNote> RemoveFromChord(int index, int position);
+
+  // The stem context index (MusicStaff.cpp; opened by AutoBeam in StaffTools.cpp). GetGroupStemDirection
+  // looks back from an index for the bar line or two-voice item that decides its stem; on a long staff
+  // without bar lines that search crosses the whole staff for every note. While a scope is open, the search
+  // steps only over the items that can end it (bar lines, chords, rest chords), listed when the scope
+  // opens. Items may change inside the scope; once one is inserted, deleted or replaced, the list is stale and
+  // the search steps over every item again.
+  class TStemContextScope {
+  public:
+    explicit TStemContextScope(TMusicStaff& staff);
+    ~TStemContextScope();
+    TStemContextScope(const TStemContextScope&) = delete;
+    TStemContextScope& operator=(const TStemContextScope&) = delete;
+
+  private:
+    TMusicStaff& m_staff;
+  };
+
 private:
   // A walk in play order from item 0 in the walk mode (1 audit, 2 transposition), acting on each index at
   // its first visit with the walk's running state. Ends at the end of the staff, at the walk driver's step
@@ -222,7 +254,6 @@ private:
   using TToolAction = std::function<void(TNotatedItem& item, int index, TMusicRunningData& running)>;
   bool WalkTool(int mode, const TToolAction& act, const std::function<bool()>& guard = {});
 
-private:
   bool CanInsertAt(int index) const;
   // Whether the item at the index ends a tie at the staff position.
   bool EndsTieAt(int index, int position) const;
@@ -250,41 +281,13 @@ private:
   std::unique_ptr<TMusicRunningData> m_running;
   std::unique_ptr<TStaffLyrics> m_lyrics;
 
-  // --- Chords: notes merged into the item at an index and taken out again. (The note class is declared
-  // here by its use, so this block needs nothing else of the header.)
-public:
-  // Merges the note into the note-like item at the index: a note becomes a chord of the two, a rest a rest
-  // chord holding the note, and a chord or rest chord takes it as a further member; then the note is
-  // notified at the index and the bars around it re-audited. Refused (false) when the item already holds a
-  // note at the note's position, is of another kind or cannot take the note; the staff is then as it was
-  // and the caller still holds the note.
-  bool MergeIntoChord(std::unique_ptr<class TMusicNote>& note, int index);
-  // Takes the note at the position out of the chord or rest chord at the index, notifies it and hands it
-  // over; a chord left with one note is replaced by that note, a rest chord left silent by a plain rest.
-  // Null when the item is of another kind or holds no note at the position.
-  std::unique_ptr<TMusicNote> RemoveFromChord(int index, int position);
-
-  // --- Stem context index (MusicStaff.cpp; opened by AutoBeam in StaffTools.cpp). GetGroupStemDirection
-  // looks back from an index for the bar line or two-voice item that decides its stem; on a long staff
-  // without bar lines that search crosses the whole staff for every note. While a scope is open, the search
-  // steps only over the items that can end it (bar lines, chords, rest chords), listed when the scope
-  // opens. Items may change inside the scope, but none may be inserted, deleted or replaced.
-public:
-  class TStemContextScope {
-  public:
-    explicit TStemContextScope(TMusicStaff& staff);
-    ~TStemContextScope();
-    TStemContextScope(const TStemContextScope&) = delete;
-    TStemContextScope& operator=(const TStemContextScope&) = delete;
-
-  private:
-    TMusicStaff& m_staff;
-  };
-
-private:
-  // The index of the nearest item before the index that can end the stem context search; every earlier
-  // index when no scope is open.
+  // The stem context index. The index of the nearest item before the index that can end the stem context
+  // search; every earlier index when no scope is open.
   int PreviousStemContextCandidate(int index) const;
+  // Counts every insertion, deletion and replacement of an item, so an open scope can tell that its list
+  // no longer describes the staff.
+  void ItemsChanged() { ++m_itemsRevision; }
   std::vector<int> m_stemContextCandidates;
-  int m_stemContextItemCount = -1; // the item count the list was made for; -1 when no scope is open
+  int64_t m_itemsRevision = 0;
+  int64_t m_stemContextRevision = -1; // the revision the list was made for; -1 when no scope is open
 };

@@ -45,8 +45,6 @@ std::unique_ptr<TNotatedItem> TNotatedItem::Clone(const TNotatedItem& item) {
   return copy;
 }
 
-int TNotatedItem::ReadSignedShort(TQMXStream& stream) { return static_cast<int16_t>(stream.ReadShort()); }
-
 int32_t TNotatedItem::MidiTick(int64_t time) { return static_cast<int32_t>(std::clamp<int64_t>(time, 0, INT32_MAX)); }
 
 void TNotatedItem::AddChannelMessage(TMidiFileBuf& buffer, const TMusicRunningData& running, int64_t tick, int command,

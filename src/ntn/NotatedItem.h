@@ -98,7 +98,6 @@ protected:
   TNotatedItem(const TNotatedItem&) = default;
 
   // Record helpers. Many records pack a low byte of flags with a signed position in the high byte.
-  static int ReadSignedShort(TQMXStream& stream);
   static int LowByteSigned(uint16_t word) { return static_cast<int8_t>(word & 0xFF); }
   static int HighByteSigned(uint16_t word) { return static_cast<int8_t>(word >> 8); }
   static int PackHighByte(int low, int high) { return (low & 0xFF) | ((high & 0xFF) << 8); }

@@ -174,7 +174,7 @@ TSongNote* TSimpleNtnIdx::MoveToSlurEnd(int direction) {
   }));
 }
 
-TSongNote* TSimpleNtnIdx::MoveToGroupState(int kind, int state, int direction) {
+TSongNote* TSimpleNtnIdx::MoveToGroupState(TGroupKind kind, int state, int direction) {
   TSongNote* note = GetNote();
   if (note && note->GetGroupState(kind) == state)
     return note;

@@ -5,6 +5,7 @@
 #pragma once
 
 class TMusicStaff;
+enum class TGroupKind : int;
 class TNotatedItem;
 class TSongNote;
 class TMusicNote;
@@ -55,7 +56,7 @@ public:
   bool MoveToSoundingInSection(int direction);
   TMusicNote* MoveToNoteAt(int position, int direction);
   TSongNote* MoveToSlurEnd(int direction);
-  TSongNote* MoveToGroupState(int kind, int state, int direction);
+  TSongNote* MoveToGroupState(TGroupKind kind, int state, int direction);
 
   // Typed views of the current item: the item when it is of that kind, else null.
   TSongNote* GetNote() const;     // any note-like item

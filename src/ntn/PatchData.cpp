@@ -7,9 +7,9 @@
 TPatchData::TPatchData(bool bankSelect, int bank, int patch) { SetPatch(bankSelect, bank, patch); }
 
 TPatchData::TPatchData(TQMXStream& stream) {
-  m_bankSelect = ReadSignedShort(stream);
-  m_bank = ReadSignedShort(stream);
-  m_patch = ReadSignedShort(stream);
+  m_bankSelect = stream.ReadSignedShort();
+  m_bank = stream.ReadSignedShort();
+  m_patch = stream.ReadSignedShort();
 }
 
 void TPatchData::Write(TQMXStream& stream) const {

@@ -392,92 +392,64 @@ void TQMXSizerStream::Truncate() {
 // TQMXSegRamStream
 
 TQMXSegRamStream::TQMXSegRamStream(uint16_t blockSize) : m_blockSize(std::max<uint16_t>(blockSize, 1)) {
-  m_first = NewBlock();
-  m_current = m_first;
-  if (!m_first)
+  if (!AddBlock())
     SetError();
 }
 
-TQMXSegRamStream::~TQMXSegRamStream() {
-  if (m_first) {
-    FreeBlocksAfter(m_first);
-    delete m_first;
-  }
-}
-
-TQMXSegRamStream::TBlock* TQMXSegRamStream::NewBlock() {
-  auto* block = new (std::nothrow) TBlock;
+bool TQMXSegRamStream::AddBlock() {
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[m_blockSize]);
   if (!block)
-    return nullptr;
-  block->data.reset(new (std::nothrow) uint8_t[m_blockSize]);
-  if (!block->data) {
-    delete block;
-    return nullptr;
+    return false;
+  try {
+    m_blocks.push_back(std::move(block));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  return block;
+  return true;
 }
 
-void TQMXSegRamStream::FreeBlocksAfter(TBlock* block) {
-  // Freed in a loop: a long chain must not recurse.
-  TBlock* next = block->next;
-  block->next = nullptr;
-  while (next) {
-    TBlock* after = next->next;
-    delete next;
-    next = after;
-  }
-}
-
-int TQMXSegRamStream::BlockCount() const {
-  int count = 0;
-  for (TBlock* b = m_first; b; b = b->next)
-    ++count;
-  return count;
-}
+int TQMXSegRamStream::BlockCount() const { return static_cast<int>(m_blocks.size()); }
 
 void TQMXSegRamStream::PutByte(uint8_t byte) {
-  if (!m_current) {
+  if (m_blocks.empty()) {
     SetError();
     return;
   }
   if (m_offset == m_blockSize) {
-    if (!m_current->next) {
-      m_current->next = NewBlock();
-      if (!m_current->next) {
-        SetError();
-        return;
-      }
+    if (m_current + 1 == m_blocks.size() && !AddBlock()) {
+      SetError();
+      return;
     }
-    m_current = m_current->next;
+    ++m_current;
     m_offset = 0;
   }
-  m_current->data[m_offset++] = byte;
+  m_blocks[m_current][m_offset++] = byte;
   CountPut();
 }
 
 bool TQMXSegRamStream::TryGetByte(uint8_t& byte) {
   byte = 0;
-  if (m_position >= m_size || !m_current)
+  if (m_position >= m_size || m_blocks.empty())
     return false;
   if (m_offset == m_blockSize) {
-    if (!m_current->next)
+    if (m_current + 1 == m_blocks.size())
       return false;
-    m_current = m_current->next;
+    ++m_current;
     m_offset = 0;
   }
-  byte = m_current->data[m_offset++];
+  byte = m_blocks[m_current][m_offset++];
   ++m_position;
   return true;
 }
 
 bool TQMXSegRamStream::Seek(uint32_t position) {
-  if (position > m_size || !m_first)
+  if (position > m_size || m_blocks.empty())
     return false;
-  // Walk whole blocks from the start; the offset may rest at the end of a block, as after writing it.
-  m_current = m_first;
+  // Whole blocks from the start; the offset may rest at the end of a block, as after writing it.
+  m_current = 0;
   uint32_t left = position;
-  while (left > m_blockSize && m_current->next) {
-    m_current = m_current->next;
+  while (left > m_blockSize && m_current + 1 < m_blocks.size()) {
+    ++m_current;
     left -= m_blockSize;
   }
   m_offset = static_cast<uint16_t>(left);
@@ -486,9 +458,9 @@ bool TQMXSegRamStream::Seek(uint32_t position) {
 }
 
 void TQMXSegRamStream::Truncate() {
-  if (m_first)
-    FreeBlocksAfter(m_first);
-  m_current = m_first;
+  if (m_blocks.size() > 1)
+    m_blocks.resize(1);
+  m_current = 0;
   m_offset = 0;
   m_position = 0;
   m_size = 0;

@@ -60,6 +60,8 @@ public:
   // Unsigned; callers take them as signed where the field is signed. A short read sets the error flag and
   // the missing bytes count as zero.
   uint16_t ReadShort();
+  // A short taken as signed (-32768..32767).
+  int ReadSignedShort() { return static_cast<int16_t>(ReadShort()); }
   uint32_t ReadLong();
   // Reads up to a zero byte or a line feed, skipping carriage returns; keeps at most size - 1 characters
   // and a zero. Returns how many characters the line had, kept or not.
@@ -149,12 +151,11 @@ protected:
   uint32_t m_position = 0;
 };
 
-// A memory stream in a chain of fixed-size blocks from the heap. The chain only grows while writing and
-// is cut back to its first block by Truncate.
+// A memory stream in a row of fixed-size blocks from the heap. The row only grows while writing and is cut
+// back to its first block by Truncate. A block that cannot be had sets the error flag.
 class TQMXSegRamStream : public TQMXSizerStream {
 public:
   explicit TQMXSegRamStream(uint16_t blockSize);
-  ~TQMXSegRamStream() override;
 
   void PutByte(uint8_t byte) override;
   bool Seek(uint32_t position) override;
@@ -166,16 +167,12 @@ protected:
   bool TryGetByte(uint8_t& byte) override;
 
 private:
-  struct TBlock {
-    TBlock* next = nullptr;
-    std::unique_ptr<uint8_t[]> data;
-  };
-  TBlock* NewBlock();
-  void FreeBlocksAfter(TBlock* block);
+  // Appends a block; false when memory runs out.
+  bool AddBlock();
 
   uint16_t m_blockSize;
-  TBlock* m_first = nullptr;
-  TBlock* m_current = nullptr;
+  std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+  size_t m_current = 0; // the block the position is in
   uint16_t m_offset = 0;
 };
 

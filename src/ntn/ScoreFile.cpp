@@ -48,8 +48,6 @@ constexpr int kScreenSizeMax = 50;
 constexpr int kPrintSizeMin = 5;
 constexpr int kPrintSizeMax = 40;
 
-int ReadSigned(TQMXStream& stream) { return static_cast<int16_t>(stream.ReadShort()); }
-
 bool IsAcceptedProduct(const std::string& name) { return name == "Quavermark" || name == "Quavermark Composer"; }
 
 // A channel or port outside 0..15 is taken as 0: the rest of the file is still good.
@@ -110,7 +108,7 @@ std::unique_ptr<TMusicScore> ReadScoreHeader(TQMXStream& stream, TScoreFileResul
   stream.ReadString(text, sizeof text);
   if (std::strcmp(text, kScoreFileMaker) != 0)
     return nullptr;
-  if (ReadSigned(stream) > 0) {
+  if (stream.ReadSignedShort() > 0) {
     result.code = ScoreFileNewerApp;
     return nullptr;
   }
@@ -119,15 +117,15 @@ std::unique_ptr<TMusicScore> ReadScoreHeader(TQMXStream& stream, TScoreFileResul
   if (length < kProductMinLength || length > kProductMaxLength || text[0] != '[' || text[length - 1] != ']')
     return nullptr;
   result.product.assign(text + 1, length - 2);
-  result.version = ReadSigned(stream);
-  result.versionPart = ReadSigned(stream);
+  result.version = stream.ReadSignedShort();
+  result.versionPart = stream.ReadSignedShort();
   // Reserved fields.
-  ReadSigned(stream);
+  stream.ReadSignedShort();
   stream.ReadString(text, kHeaderTextSize);
   stream.ReadString(text, kHeaderShortTextSize);
   for (int i = 0; i < 4; ++i)
-    ReadSigned(stream);
-  const int minor = ReadSigned(stream);
+    stream.ReadSignedShort();
+  const int minor = stream.ReadSignedShort();
   if (minor > kCurrentMinorVersion) {
     result.code = ScoreFileNewerFormat;
     return nullptr;
@@ -167,21 +165,21 @@ std::unique_ptr<TMusicScore> TMusicScore::Read(TQMXStream& stream) {
   stream.ReadString(font, sizeof font);
   const int minor = stream.GetMinorVersion();
   if (minor >= kMinorBarNumbers) {
-    score->m_barNumberStyle = ReadSigned(stream);
-    score->m_barNumberStart = ReadSigned(stream);
+    score->m_barNumberStyle = stream.ReadSignedShort();
+    score->m_barNumberStart = stream.ReadSignedShort();
   }
   if (minor >= kCurrentMinorVersion) {
     char margins[kMarginsTextSize];
     stream.ReadString(margins, sizeof margins);
     ParseMargins(margins, score->m_margins);
     score->m_mirrorMargins = stream.GetByte() != 0;
-    score->m_screenSize = std::clamp(ReadSigned(stream), kScreenSizeMin, kScreenSizeMax);
-    score->m_printSize = std::clamp(ReadSigned(stream), kPrintSizeMin, kPrintSizeMax);
+    score->m_screenSize = std::clamp(stream.ReadSignedShort(), kScreenSizeMin, kScreenSizeMax);
+    score->m_printSize = std::clamp(stream.ReadSignedShort(), kPrintSizeMin, kPrintSizeMax);
     score->m_titlePage = stream.GetByte() != 0;
     score->m_staffLabelStyle = stream.GetByte();
-    score->m_firstPageNumber = ReadSigned(stream);
+    score->m_firstPageNumber = stream.ReadSignedShort();
   }
-  const int count = ReadSigned(stream);
+  const int count = stream.ReadSignedShort();
   if (count < 0)
     stream.SetError();
   if (stream.HasError())
@@ -203,43 +201,43 @@ std::unique_ptr<TMusicStaff> TMusicStaff::Read(TQMXStream& stream) {
   stream.ReadString(partition, sizeof partition);
   staff->m_name = name;
   staff->m_partition = partition;
-  staff->m_muted = ReadSigned(stream) != 0;
-  staff->m_channel = MidiNumberOrZero(ReadSigned(stream));
-  staff->m_port = MidiNumberOrZero(ReadSigned(stream));
-  staff->m_bankSelect = ReadSigned(stream) != 0;
-  staff->m_bank = ReadSigned(stream);
-  staff->m_patch = ReadSigned(stream);
-  const int style = ReadSigned(stream);
+  staff->m_muted = stream.ReadSignedShort() != 0;
+  staff->m_channel = MidiNumberOrZero(stream.ReadSignedShort());
+  staff->m_port = MidiNumberOrZero(stream.ReadSignedShort());
+  staff->m_bankSelect = stream.ReadSignedShort() != 0;
+  staff->m_bank = stream.ReadSignedShort();
+  staff->m_patch = stream.ReadSignedShort();
+  const int style = stream.ReadSignedShort();
   staff->m_style = style >= 0 && style <= static_cast<int>(TStaffStyle::Orchestral) ? static_cast<TStaffStyle>(style)
                                                                                     : TStaffStyle::Standard;
   // Boundaries too close to the staff or too far from it are put back into the room the layout expects.
-  int upper = ReadSigned(stream);
+  int upper = stream.ReadSignedShort();
   if (upper >= -3)
     upper = -10;
   else if (upper < -100)
     upper = -100;
-  int lower = ReadSigned(stream);
+  int lower = stream.ReadSignedShort();
   if (lower < 4)
     lower = 10;
   else if (lower > 100)
     lower = 100;
   staff->SetBoundaries(upper, lower);
-  staff->SetTransposition(ReadSigned(stream));
-  staff->m_volume = ReadSigned(stream);
-  staff->m_pan = ReadSigned(stream);
+  staff->SetTransposition(stream.ReadSignedShort());
+  staff->m_volume = stream.ReadSignedShort();
+  staff->m_pan = stream.ReadSignedShort();
   const int minor = stream.GetMinorVersion();
   if (minor < kMinorVolumePan) {
     staff->m_volume = kDefaultVolume;
     staff->m_pan = kDefaultPan;
   }
-  if (minor >= kMinorBarNumbers && ReadSigned(stream) != 0 && !stream.HasError()) {
+  if (minor >= kMinorBarNumbers && stream.ReadSignedShort() != 0 && !stream.HasError()) {
     staff->m_lyrics = TStaffLyrics::Read(stream);
     if (!staff->m_lyrics)
       stream.SetError();
   }
-  ReadSigned(stream); // reserved
-  ReadSigned(stream);
-  const int count = ReadSigned(stream);
+  stream.ReadSignedShort(); // reserved
+  stream.ReadSignedShort();
+  const int count = stream.ReadSignedShort();
   if (count < 0)
     stream.SetError();
   if (stream.HasError())

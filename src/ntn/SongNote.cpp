@@ -86,7 +86,7 @@ void TSongNote::Write(TQMXStream& stream) const {
   stream.WriteShort(fileWord);
 }
 
-int TSongNote::GetGroupState(int groupKind) const {
+int TSongNote::GetGroupState(TGroupKind groupKind) const {
   switch (groupKind) {
   case GroupBeam:
     return m_beamState;
@@ -133,7 +133,7 @@ void TSongNote::ClearAttribute(int bit) {
     m_attributes &= static_cast<uint16_t>(~AttrMask(bit));
 }
 
-void TSongNote::SetGroupState(int groupKind, int state) {
+void TSongNote::SetGroupState(TGroupKind groupKind, int state) {
   if (groupKind == GroupBeam)
     SetBeamState(state);
   else if (groupKind == GroupTriplet)
@@ -230,8 +230,8 @@ bool TSongNote::StartsSyllable() const { return false; }
 int TSongNote::GetHeadColumns() const { return 0; }
 int TSongNote::GetAccidentalColumns() const { return 0; }
 
-int TSongNote::DurationToCode(TSongNote& item, int ticks, bool allowTriplets) {
-  const TWrittenDuration written = ChooseWrittenDuration(ticks, allowTriplets);
+int TSongNote::DurationToCode(TSongNote& item, int ticks, TTriplets triplets) {
+  const TWrittenDuration written = ChooseWrittenDuration(ticks, triplets);
   auto apply = [&written](TSongNote& note) {
     note.SetDurationCode(written.code);
     note.SetTripletState(written.triplet ? GroupFirst : GroupNone);

@@ -28,9 +28,14 @@ constexpr uint16_t AttrMask(int bit) { return static_cast<uint16_t>(1u << bit); 
 // Duration codes, stem settings and group kinds.
 enum TDurationCode : int { DurWhole, DurHalf, DurQuarter, DurEighth, DurSixteenth, DurThirtySecond, DurSixtyFourth };
 enum TStemSetting : int { StemAuto = 0, StemUp = 1, StemDown = 2 };
-enum TGroupKind : int { GroupBeam = 0, GroupTriplet = 1 };
+enum class TGroupKind : int { Beam = 0, Triplet = 1 };
+inline constexpr TGroupKind GroupBeam = TGroupKind::Beam;
+inline constexpr TGroupKind GroupTriplet = TGroupKind::Triplet;
 // Group states (beam and triplet): 0 none, 1 first, 2 middle, 3 last.
 enum TGroupState : int { GroupNone = 0, GroupFirst = 1, GroupMiddle = 2, GroupLast = 3 };
+
+// Whether a written duration may be a triplet member.
+enum class TTriplets { NotAllowed, Allowed };
 
 class TSongNote : public TNotatedItem {
 public:
@@ -55,7 +60,7 @@ public:
   int GetStemSetting() const { return m_stemSetting; }
   int GetBeamState() const { return m_beamState; }
   int GetTripletState() const { return m_tripletState; }
-  int GetGroupState(int groupKind) const;
+  int GetGroupState(TGroupKind groupKind) const;
   // 1: the slur is drawn below the notes, 0: above.
   int GetSlurDirection() const { return m_slurDirection; }
   void SetSlurDirection(int direction) { m_slurDirection = direction ? 1 : 0; }
@@ -65,7 +70,7 @@ public:
   int GetStemDirection() const;
   bool IsStemUp() const { return GetStemDirection() > 0; }
   // The group state of that kind (0 beam, 1 triplet) is not 0.
-  bool IsInGroup(int groupKind) const { return GetGroupState(groupKind) != GroupNone; }
+  bool IsInGroup(TGroupKind groupKind) const { return GetGroupState(groupKind) != GroupNone; }
   // Bit (beam state) and bit (triplet state): bit 0 is set when either state is 0.
   unsigned GetGroupMask() const { return (1u << m_beamState) | (1u << m_tripletState); }
   // Chord and rest-chord members and grouped notes, whose stems a range command leaves alone; chords also
@@ -79,7 +84,7 @@ public:
   // clear each other.
   virtual void SetAttribute(int bit);
   virtual void ClearAttribute(int bit);
-  virtual void SetGroupState(int groupKind, int state);
+  virtual void SetGroupState(TGroupKind groupKind, int state);
   virtual void SetBeamState(int state);
   virtual void SetTripletState(int state);
   virtual void SetStemSetting(int setting);
@@ -95,7 +100,7 @@ public:
   // Chooses a written duration (with a dot or as a triplet member when allowed) for a length in ticks, sets
   // it on the item (and on each member of a chord) and returns the chosen length, which may be less than
   // asked but never less than a sixty-fourth.
-  static int DurationToCode(TSongNote& item, int ticks, bool allowTriplets);
+  static int DurationToCode(TSongNote& item, int ticks, TTriplets triplets);
 
 protected:
   TSongNote(int durationCode, uint16_t attributes);
@@ -115,3 +120,8 @@ private:
   int m_tripletState = GroupNone;  // 0..3
   int m_slurDirection = 0;         // 0..1
 };
+
+// The item as a note-like item (note, rest, chord, rest chord); null for every other kind and for null.
+inline TSongNote* AsSongNote(TNotatedItem* item) {
+  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
+}

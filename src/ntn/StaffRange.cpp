@@ -1,4 +1,5 @@
 #include "ntn/StaffRange.h"
+#include "ntn/StaffUtl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,10 +24,6 @@ constexpr int kHighestPosition = 127;
 // What GetExtremePosition answers for a range without notes.
 constexpr int kNoExtreme = 1000;
 
-TSongNote* AsSongNote(TNotatedItem* item) {
-  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
-}
-
 // A note or a chord: the kinds that have a pitch and flags of their own.
 TMusicNote* AsPitched(TNotatedItem* item) {
   if (!item || (item->GetItemType() != ItemNote && item->GetItemType() != ItemChord))
@@ -50,18 +47,6 @@ template <class Visit> void ForEachPart(TSongNote& item, Visit visit) {
     if (member && member != &item)
       visit(*member);
   }
-}
-
-// Lets a chord (or a rest chord's chord part) derive its shared fields again after its members changed.
-void RefreshItem(TSongNote& item) {
-  item.Refresh();
-  if (TMusicNote* part = ChordPartOf(&item))
-    part->Refresh();
-}
-
-void SetStemOf(TSongNote& note, int direction) {
-  note.SetStemDirection(direction);
-  RefreshItem(note);
 }
 
 } // namespace
@@ -174,7 +159,7 @@ void TStaffRange::Regroup() {
     m_staff->Regroup(m_first, m_last);
 }
 
-void TStaffRange::RegroupKind(int kind) {
+void TStaffRange::RegroupKind(TGroupKind kind) {
   if (m_staff)
     m_staff->RegroupKind(kind, m_first, m_last);
 }
@@ -193,7 +178,7 @@ void TStaffRange::Delete() {
   Clear();
 }
 
-bool TStaffRange::CutsGroup(int kind) const {
+bool TStaffRange::CutsGroup(TGroupKind kind) const {
   if (!IsValid())
     return false;
   const TSongNote* first = AsSongNote(m_staff->GetItem(m_first));
@@ -203,7 +188,7 @@ bool TStaffRange::CutsGroup(int kind) const {
   return firstState == GroupMiddle || firstState == GroupLast || lastState == GroupFirst || lastState == GroupMiddle;
 }
 
-bool TStaffRange::CanGroup(int kind, bool& grouped) const {
+bool TStaffRange::CanGroup(TGroupKind kind, bool& grouped) const {
   grouped = false;
   if (!IsValid() || (kind != GroupBeam && kind != GroupTriplet) || GetCount() > kMaxGroupItems)
     return false;
@@ -242,7 +227,7 @@ bool TStaffRange::CanGroup(int kind, bool& grouped) const {
   return true;
 }
 
-bool TStaffRange::Group(int kind) {
+bool TStaffRange::Group(TGroupKind kind) {
   bool grouped = false;
   if (!CanGroup(kind, grouped))
     return false;
@@ -257,10 +242,7 @@ bool TStaffRange::Group(int kind) {
     int bottom = 0;
     int top = 0;
     GetPositionRange(bottom, top);
-    if (top == bottom)
-      direction = top < 0 ? -1 : 1;
-    else
-      direction = std::abs(top) > std::abs(bottom) ? -1 : 1;
+    direction = GroupStemDirection(bottom, top);
   }
 
   if (kind == GroupTriplet) {
@@ -278,7 +260,7 @@ bool TStaffRange::Group(int kind) {
   for (int i = m_first; i <= m_last; ++i) {
     TSongNote* note = AsSongNote(m_staff->GetItem(i));
     note->SetGroupState(kind, i == m_first ? GroupFirst : i == m_last ? GroupLast : GroupMiddle);
-    RefreshItem(*note);
+    RefreshSongItem(*note);
   }
   return true;
 }
@@ -370,7 +352,7 @@ bool TStaffRange::ToggleAttribute(int attribute) {
           member->SetAttribute(AttrTieOut);
       }
     }
-    RefreshItem(note);
+    RefreshSongItem(note);
   } else {
     for (int i = m_first; i <= m_last; ++i) {
       TSongNote* note = AsSongNote(m_staff->GetItem(i));
@@ -382,7 +364,7 @@ bool TStaffRange::ToggleAttribute(int attribute) {
         else
           part.SetAttribute(attribute);
       });
-      RefreshItem(*note);
+      RefreshSongItem(*note);
     }
   }
 
@@ -439,7 +421,7 @@ bool TStaffRange::SetDuration(int code) {
     note->SetDurationCode(code);
     for (int m = 0; m < note->GetNoteCount(); ++m)
       note->GetNote(m)->SetDurationCode(code);
-    RefreshItem(*note);
+    RefreshSongItem(*note);
   }
   Reaudit();
   return true;
@@ -475,7 +457,7 @@ bool TStaffRange::SetAccidental(int accidental) {
       continue;
     for (int m = 0; m < note->GetNoteCount(); ++m)
       note->GetNote(m)->SetAccidental(accidental);
-    RefreshItem(*note);
+    RefreshSongItem(*note);
     any = true;
   }
   if (!any)
@@ -530,7 +512,7 @@ bool TStaffRange::SetStem(int setting) {
     if (setting == StemAuto && note->HasGroupOrMarks())
       continue;
     note->SetStemSetting(setting);
-    RefreshItem(*note);
+    RefreshSongItem(*note);
   }
   Reaudit();
   return true;
@@ -560,7 +542,7 @@ bool TStaffRange::MoveNotes(int delta) {
       TMusicNote* member = item.GetNote(m);
       member->SetPosition(member->GetPosition() + delta);
     }
-    RefreshItem(item);
+    RefreshSongItem(item);
   });
   Reaudit();
   return true;
@@ -648,7 +630,7 @@ std::vector<uint8_t> TStaffRange::WriteClipboardBlock() const {
 }
 
 bool TStaffRange::ReadClipboardBlock(TQMXStream& stream) {
-  const int leadingCount = static_cast<int16_t>(stream.ReadShort());
+  const int leadingCount = stream.ReadSignedShort();
   if (stream.HasError() || leadingCount < 0)
     return false;
   return ReadClip(stream, leadingCount);
@@ -658,7 +640,7 @@ bool TStaffRange::ReadClip(TQMXStream& stream, int expectedCount) {
   if (!m_staff || m_first < 1 || m_first > m_staff->GetLastIndex())
     return false;
   const int version = stream.ReadShort();
-  const int count = static_cast<int16_t>(stream.ReadShort());
+  const int count = stream.ReadSignedShort();
   if (stream.HasError() || version > kCurrentMinorVersion || count < 0)
     return false;
   // A clip that exactly fills the room is taken.

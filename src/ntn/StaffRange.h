@@ -16,6 +16,7 @@
 
 class TMusicStaff;
 class TQMXStream;
+enum class TGroupKind : int;
 
 class TStaffRange {
 public:
@@ -56,7 +57,7 @@ public:
   void Reaudit();
   // Repairs the beam and triplet group markers around the range.
   void Regroup();
-  void RegroupKind(int kind);
+  void RegroupKind(TGroupKind kind);
   // Deletes the range's items, then widens the place where they stood to whole bars, regroups and
   // re-audits it; the range becomes empty.
   void Delete();
@@ -65,8 +66,8 @@ public:
   // query first and does nothing (false) then.
   // Beams (kind 0) or triplets (kind 1); grouped tells whether the range is grouped already, so that the
   // action ungroups it.
-  bool CanGroup(int kind, bool& grouped) const;
-  bool Group(int kind);
+  bool CanGroup(TGroupKind kind, bool& grouped) const;
+  bool Group(TGroupKind kind);
   bool GetCommonStemDirection(int& direction) const;
   // Attribute bits: 0 accent, 1 dotted, 2 staccato, 3 tie out, 7 slur out, 9 tenuto, 10 8va, 11 8vb,
   // 12 double dotted. set tells whether it is on anywhere already, so that the action takes it off.
@@ -110,7 +111,7 @@ private:
   // Reads the clip; expectedCount below 0 accepts any count.
   bool ReadClip(TQMXStream& stream, int expectedCount);
   // Whether a triplet (kind 1) or beam (kind 0) group reaches into the range from before or after it.
-  bool CutsGroup(int kind) const;
+  bool CutsGroup(TGroupKind kind) const;
   bool CanSetDuration() const;
 
   TMusicStaff* m_staff = nullptr;

@@ -20,21 +20,15 @@
 
 namespace {
 
-TSongNote* AsSongNote(TNotatedItem* item) {
-  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
-}
-
 // The written values, largest first, that the greedy choice takes to fill a length (no triplets).
 std::vector<int> WrittenPieces(int64_t ticks) {
   std::vector<int> pieces;
   while (ticks > 0) {
-    pieces.push_back(ChooseWrittenDuration(ticks, false).ticks);
+    pieces.push_back(ChooseWrittenDuration(ticks, TTriplets::NotAllowed).ticks);
     ticks -= pieces.back();
   }
   return pieces;
 }
-
-int CountPieces(int64_t ticks) { return static_cast<int>(WrittenPieces(ticks).size()); }
 
 // A note that automatic beaming takes: it has a pitch and a flag, and is in no triplet and no beam yet.
 bool IsBeamable(TNotatedItem& item) {
@@ -63,8 +57,8 @@ int PutContinuations(TMusicStaff& staff, int index, int64_t ticks) {
   const TNotatedItem* item = staff.GetItem(index);
   int put = 0;
   for (int ticksOfPiece : WrittenPieces(ticks)) {
-    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(item, false);
-    TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, false);
+    std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(item, TContinuation::EveryNote);
+    TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, TTriplets::NotAllowed);
     staff.PutItem(std::move(piece), index + put++);
   }
   return put;
@@ -167,7 +161,7 @@ public:
     const int64_t duration = item->GetDuration();
     const int64_t offset = split - start;
     if (offset <= 0 || offset >= duration || !HasRoom(CountPieces(offset) + CountPieces(duration - offset) - 1) ||
-        !MakeTiedContinuation(item, false))
+        !MakeTiedContinuation(item, TContinuation::EveryNote))
       return false;
     std::vector<std::unique_ptr<TNotatedItem>> pieces = TMusicStaff::SplitPieces(m_input.back(), offset);
     m_input.pop_back();
@@ -180,7 +174,7 @@ public:
       return false;
     for (int piece : WrittenPieces(ticks)) {
       auto rest = std::make_unique<TRestNote>();
-      TSongNote::DurationToCode(*rest, piece, false);
+      TSongNote::DurationToCode(*rest, piece, TTriplets::NotAllowed);
       m_output.push_back(std::move(rest));
     }
     return true;
@@ -334,6 +328,7 @@ bool TMusicStaff::FillBars() {
   TFillStaff target(m_items);
   FillBarsOn(target);
   target.Finish();
+  ItemsChanged();
   ReauditRange(0, GetLastIndex());
   AuditAccidentals(false);
   return true;
@@ -350,12 +345,12 @@ bool TMusicStaff::SetDurationSplit(int index, int ticks) {
   // A whole-bar rest given a length lasts its written value from now on.
   if (TRestNote* rest = note->GetRest())
     rest->ClearWholeBar();
-  TSongNote::DurationToCode(*note, pieces.front(), false);
+  TSongNote::DurationToCode(*note, pieces.front(), TTriplets::NotAllowed);
   PutContinuations(*this, index, ticks - pieces.front());
   return true;
 }
 
-int TMusicStaff::SuggestClef() const {
+TClefKind TMusicStaff::SuggestClef() const {
   int64_t sum = 0;
   for (int i = 0; i < GetItemCount(); ++i) {
     TNotatedItem* item = GetItem(i);
@@ -464,8 +459,8 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
   auto continuations = [](const TNotatedItem& of, int64_t ticks) {
     std::vector<std::unique_ptr<TNotatedItem>> pieces;
     for (int ticksOfPiece : WrittenPieces(ticks)) {
-      std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(&of, false);
-      TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, false);
+      std::unique_ptr<TNotatedItem> piece = MakeTiedContinuation(&of, TContinuation::EveryNote);
+      TSongNote::DurationToCode(static_cast<TSongNote&>(*piece), ticksOfPiece, TTriplets::NotAllowed);
       pieces.push_back(std::move(piece));
     }
     return pieces;
@@ -477,7 +472,7 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
     if (TRestNote* rest = note.GetRest())
       rest->ClearWholeBar();
     const int first = WrittenPieces(ticks).front();
-    TSongNote::DurationToCode(note, first, false);
+    TSongNote::DurationToCode(note, first, TTriplets::NotAllowed);
     std::vector<std::unique_ptr<TNotatedItem>> pieces = continuations(*item, ticks - first);
     pieces.push_back(std::move(item));
     return pieces;
@@ -554,6 +549,7 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
   }
   keep(count - index);
   m_items.swap(result);
+  ItemsChanged();
 }
 
 void TMusicStaff::AutoBeam(bool compound) {

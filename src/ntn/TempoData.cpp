@@ -25,10 +25,10 @@ TTempoData::TTempoData(int position, int tempo, int base) : m_position(static_ca
 }
 
 TTempoData::TTempoData(TQMXStream& stream) {
-  const int position = ReadSignedShort(stream);
+  const int position = stream.ReadSignedShort();
   m_position =
       static_cast<int8_t>(position < -kMaxReadPosition || position > kMaxReadPosition ? kFallbackPosition : position);
-  const int tempo = ReadSignedShort(stream);
+  const int tempo = stream.ReadSignedShort();
   m_tempo = tempo < kMinStoredTempo ? kMinStoredTempo : tempo;
   const int version = stream.GetMinorVersion();
   if (version >= 3) {

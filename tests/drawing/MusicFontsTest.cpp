@@ -501,13 +501,20 @@ TEST_F(MusicFontsTest, GlyphAdjustmentsAndClefs) {
     EXPECT_EQ(texts[0].font, "QVRV13/-60/0");
   }
   struct TClefCase {
-    int kind, octave;
+    TClefKind kind;
+    TOctaveShift octave;
     const char* glyph;
     int position, markPosition;
   };
-  const TClefCase clefs[] = {{0, 1, "a", 4, -8}, {0, 2, "a", 4, 9},  {1, 1, "b", 4, -6},
-                             {1, 2, "b", 4, 4},  {2, 1, "c", 4, -6}, {2, 2, "c", 4, 6},
-                             {3, 1, "c", 2, -8}, {3, 2, "c", 2, 4},  {7, 1, "a", 4, 0}};
+  const TClefCase clefs[] = {{ClefTreble, OctaveUp, "a", 4, -8},
+                             {ClefTreble, OctaveDown, "a", 4, 9},
+                             {ClefBass, OctaveUp, "b", 4, -6},
+                             {ClefBass, OctaveDown, "b", 4, 4},
+                             {ClefAlto, OctaveUp, "c", 4, -6},
+                             {ClefAlto, OctaveDown, "c", 4, 6},
+                             {ClefTenor, OctaveUp, "c", 2, -8},
+                             {ClefTenor, OctaveDown, "c", 2, 4},
+                             {static_cast<TClefKind>(7), OctaveUp, "a", 4, 0}}; // no such kind
   for (const TClefCase& c : clefs) {
     m_dc.Clear();
     const int width = m_fonts.DrawClef(10, c.kind, c.octave);
@@ -520,7 +527,7 @@ TEST_F(MusicFontsTest, GlyphAdjustmentsAndClefs) {
     EXPECT_EQ(texts[1].y, Origin + c.markPosition * 6) << c.kind << "/" << c.octave;
   }
   m_dc.Clear();
-  m_fonts.DrawClef(10, 0, 0);
+  m_fonts.DrawClef(10, ClefTreble, OctaveNone);
   EXPECT_EQ(Texts(m_dc).size(), 1u);
 }
 

@@ -114,12 +114,12 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   fonts.DrawStaffLines(left, right, 1);
   int x = left + s;
   for (int kind = 0; kind < 4; ++kind) {
-    const int w = fonts.DrawClef(x, kind, 0);
+    const int w = fonts.DrawClef(x, static_cast<TClefKind>(kind), OctaveNone);
     sheet.clefs.push_back({kind, x, y, w});
     x += w + s;
   }
-  x += fonts.DrawClef(x, 0, 1) + s;
-  x += fonts.DrawClef(x, 0, 2) + s;
+  x += fonts.DrawClef(x, ClefTreble, OctaveUp) + s;
+  x += fonts.DrawClef(x, ClefTreble, OctaveDown) + s;
   fonts.DrawTimeSig(0, 4, 4, x);
   sheet.symbols.push_back({"4/4", x, fonts.TimeSigWidth(0, 4, 4), y, -4, 4});
   x += fonts.TimeSigWidth(0, 4, 4) + s;
@@ -143,7 +143,7 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   fonts.SetOriginY(y);
   fonts.DrawStaffLines(left, right, 1);
   x = left + s;
-  x += fonts.DrawClef(x, 0, 0) + s;
+  x += fonts.DrawClef(x, ClefTreble, OctaveNone) + s;
   for (int position = -9; position <= 9; ++position) {
     fonts.DrawLedgerLines(x - (head / 4 + 1), position, 2 * (head / 4 + 1) + head);
     const int w = fonts.DrawGlyph(GlyphFilledHead, x, position);
@@ -156,7 +156,7 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   fonts.SetOriginY(y);
   fonts.DrawStaffLines(left, right, 1);
   x = left + s;
-  x += fonts.DrawClef(x, 1, 0) + s;
+  x += fonts.DrawClef(x, ClefBass, OctaveNone) + s;
   for (int flags = 0; flags <= 4; ++flags) {
     const int position = flags % 2 == 0 ? 3 : 4;
     fonts.DrawGlyph(GlyphFilledHead, x, position);
@@ -194,7 +194,7 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   fonts.SetOriginY(y);
   fonts.DrawStaffLines(left, right, 1);
   x = left + s;
-  x += fonts.DrawClef(x, 2, 0) + s;
+  x += fonts.DrawClef(x, ClefAlto, OctaveNone) + s;
   // A beamed pair of sixteenths, up stems.
   {
     const int x1 = x, x2 = x + 3 * s;

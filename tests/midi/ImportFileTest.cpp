@@ -26,7 +26,7 @@ struct TImport {
   }
 };
 
-int CountType(const TMusicStaff& staff, int type) { return staff.CountItemsOfType(type); }
+int CountType(const TMusicStaff& staff, TItemType type) { return staff.CountItemsOfType(type); }
 
 const TNotatedItem* FirstOfType(const TMusicStaff& staff, int type) {
   for (int i = 0; i < staff.GetItemCount(); ++i)

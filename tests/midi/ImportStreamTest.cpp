@@ -42,22 +42,22 @@ TEST_P(ImportStreamFixture, WritesTheExpectedItems) {
 // notes with flats; 31 held keys keep the first 30; the tempo, pedal and instrument options.
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ImportStreamFixture,
-    testing::Values(
-        TFixtureCase{"quantise-division-96.mid", {}, "r96 n6/2:192"},
-        TFixtureCase{"quantise-division-480.mid", {}, "r96 n6/2:192"},
-        TFixtureCase{"near-simultaneous-chord.mid", {}, "c[6,4]:192"},
-        TFixtureCase{"on-off-same-grid.mid", {}, "n2/2:48 r144 n1/2:192"},
-        TFixtureCase{"tied-across-bar.mid", {}, "ts4/2 n3/2:768~ n3/2:192"},
-        TFixtureCase{"key-signatures.mid", {}, "n5/0:192 r192 key#00b13 n4/1:192"},
-        TFixtureCase{"thirty-one-notes.mid",
-                     {},
-                     "c[20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1,0,-1,-2,-3,-4,-5,-6,-7,-8,-9]:192"},
-        TFixtureCase{"tempo-limits.mid", WithOptions(true, false, false), "tempo240@-11 n6/2:192 tempo45@-11 n5/2:192"},
-        TFixtureCase{"tempo-limits.mid", {}, "n6/2:192 n5/2:192"},
-        TFixtureCase{"tempo-zero.mid", WithOptions(true, false, false), "n6/2:192"},
-        TFixtureCase{"controls.mid", WithOptions(false, true, true), "pedal+@6 n6/2:192 patch11 n5/2:96 pedal-@6"},
-        TFixtureCase{"controls.mid", {}, "n6/2:192 n5/2:192"},
-        TFixtureCase{"chord-same-position.mid", {}, "c[-6,-7]:192 c[3,2]:192 c[-6,-7]:192"}),
+    testing::Values(TFixtureCase{"quantise-division-96.mid", {}, "re q@6n"},
+                    TFixtureCase{"quantise-division-480.mid", {}, "re q@6n"},
+                    TFixtureCase{"near-simultaneous-chord.mid", {}, "cq[6,4]"},
+                    TFixtureCase{"on-off-same-grid.mid", {}, "s@2n re. q@1n"},
+                    TFixtureCase{"tied-across-bar.mid", {}, "4/4 w@3n~ q@3n"},
+                    TFixtureCase{"key-signatures.mid", {}, "q@5# rq key#00b13 q@4b"},
+                    TFixtureCase{"thirty-one-notes.mid",
+                                 {},
+                                 "cq[20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1,0,-1,-2,-3,-4,-5,-6,-7,-8,-9]"},
+                    TFixtureCase{"tempo-limits.mid", WithOptions(true, false, false),
+                                 "tempo240@-11 q@6n tempo45@-11 q@5n"},
+                    TFixtureCase{"tempo-limits.mid", {}, "q@6n q@5n"},
+                    TFixtureCase{"tempo-zero.mid", WithOptions(true, false, false), "q@6n"},
+                    TFixtureCase{"controls.mid", WithOptions(false, true, true), "pedal+@6 q@6n patch11 e@5n pedal-@6"},
+                    TFixtureCase{"controls.mid", {}, "q@6n q@5n"},
+                    TFixtureCase{"chord-same-position.mid", {}, "cq[-6,-7] cq[3,2] cq[-6,-7]"}),
     [](const testing::TestParamInfo<TFixtureCase>& info) {
       std::string name = std::to_string(info.index) + "_" + info.param.fixture;
       for (char& ch : name)
@@ -85,13 +85,13 @@ TEST(ImportStream, ChordMembersAreRespelledBeforeANoteIsLeftOut) {
 TEST(ImportStream, ConductorAndNoteTracksBeforeFormatting) {
   auto score = ReadFixtureUnformatted("format1-conductor.mid");
   ASSERT_EQ(score->GetStaffCount(), 3);
-  EXPECT_EQ(Describe(*score->GetStaff(0)), "ts3/2 key#24b00");
+  EXPECT_EQ(Describe(*score->GetStaff(0)), "3/4 key#24b00");
   EXPECT_EQ(score->GetStaff(1)->GetName(), "Piano");
-  EXPECT_EQ(Describe(*score->GetStaff(1)), "n-1/2:192 n-2/2:192 n-3/2:192");
+  EXPECT_EQ(Describe(*score->GetStaff(1)), "q@-1n q@-2n q@-3n");
   EXPECT_EQ(score->GetStaff(2)->GetName(), "Bass");
   EXPECT_EQ(score->GetStaff(2)->GetChannel(), 1);
   const std::string bass = Describe(*score->GetStaff(2));
-  EXPECT_EQ(bass.substr(bass.find(':')), ":576");
+  EXPECT_EQ(bass.substr(0, bass.find('@')), "h.") << bass; // a dotted half
 }
 
 TEST(ImportStream, StaffSettingsFromTheTrack) {
@@ -172,14 +172,14 @@ TEST(ImportStream, KeyCountCarriesOverToLaterTracks) {
   auto score = ReadUnformatted(MakeSmf(
       1, 192, {TTrack().Event(0, {0xFF, 0x59, 0x02, 0xFE, 0}).End(), TTrack().On(0, 0, 63).Off(192, 0, 63).End()}));
   ASSERT_EQ(score->GetStaffCount(), 2);
-  EXPECT_EQ(Describe(*score->GetStaff(1)), "n4/1:192");
+  EXPECT_EQ(Describe(*score->GetStaff(1)), "q@4b");
 }
 
 // Notes still held when the track ends are not written; a new note on cuts the held ones where it starts.
 TEST(ImportStream, OverlapsAndHeldNotes) {
   auto score = ReadUnformatted(
       MakeSmf(0, 192, {TTrack().On(0, 0, 60).On(96, 0, 62).Off(96, 0, 60).Off(0, 0, 62).On(0, 0, 64).End()}));
-  EXPECT_EQ(Describe(*score->GetStaff(0)), "n6/2:96 n5/2:96");
+  EXPECT_EQ(Describe(*score->GetStaff(0)), "e@6n e@5n");
 }
 
 // A staff never passes its item limit: the rest of the track is dropped with one warning.

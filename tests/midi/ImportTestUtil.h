@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SMFRecorder.h"
+#include "common/StaffText.h"
 #include "midi/MidiImport.h"
 #include "midi/SMFStream.h"
 #include "ntn/ChordData.h"
@@ -25,79 +26,10 @@
 
 namespace importtest {
 
-inline std::string Tie(const TSongNote& note) { return note.HasAttribute(AttrTieOut) ? "~" : ""; }
-
-// One word per item between the bar lines at the staff's ends:
-//   r96        a rest of 96 ticks
-//   n6/2:192~  a note at position 6 with accidental code 2, 192 ticks, tied onward
-//   c[6,4]:192 a chord with its members' positions from the bottom
-//   key#24b00 a key signature's sharp and flat masks (hex); ts3/2 time signature; clef1; bar
-//   tempo240@-11, pedal+@6 / pedal-@6, patch11
+// The staff in the shared notation with pitches (common/StaffText.h), without the bar lines at its ends
+// unless asked.
 inline std::string Describe(const TMusicStaff& staff, bool withEnds = false) {
-  std::string out;
-  char buffer[64];
-  const int first = withEnds ? 0 : 1;
-  const int last = withEnds ? staff.GetLastIndex() : staff.GetLastIndex() - 1;
-  for (int i = first; i <= last; ++i) {
-    TNotatedItem* item = staff.GetItem(i);
-    std::string word;
-    switch (item->GetItemType()) {
-    case ItemRest:
-      word = "r" + std::to_string(item->GetDuration());
-      break;
-    case ItemNote: {
-      auto* note = static_cast<TMusicNote*>(item);
-      std::snprintf(buffer, sizeof buffer, "n%d/%d:%d", note->GetPosition(), note->GetAccidental(),
-                    item->GetDuration());
-      word = buffer + Tie(*note);
-      break;
-    }
-    case ItemChord: {
-      word = "c[";
-      for (int m = 0; m < item->GetNoteCount(); ++m)
-        word += (m ? "," : "") + std::to_string(item->GetNote(m)->GetPosition());
-      bool tied = false;
-      for (int m = 0; m < item->GetNoteCount(); ++m)
-        tied = tied || item->GetNote(m)->HasAttribute(AttrTieOut);
-      word += "]:" + std::to_string(item->GetDuration()) + (tied ? "~" : "");
-      break;
-    }
-    case ItemKeySignature: {
-      auto* key = static_cast<TKeyData*>(item);
-      std::snprintf(buffer, sizeof buffer, "key#%02xb%02x", key->GetSharps(), key->GetFlats());
-      word = buffer;
-      break;
-    }
-    case ItemTimeSignature: {
-      auto* ts = static_cast<TTimeSignatureData*>(item);
-      word = "ts" + std::to_string(ts->GetBeats()) + "/" + std::to_string(ts->GetBeatValue());
-      break;
-    }
-    case ItemTempo: {
-      auto* tempo = static_cast<TTempoData*>(item);
-      word = "tempo" + std::to_string(tempo->GetTempo(TempoQuarter)) + "@" + std::to_string(tempo->GetPosition());
-      break;
-    }
-    case ItemSustainPedal: {
-      auto* pedal = static_cast<TSustainPedal*>(item);
-      word = std::string("pedal") + (pedal->IsDown() ? "+" : "-") + "@" + std::to_string(pedal->GetPosition());
-      break;
-    }
-    case ItemPatch:
-      word = "patch" + std::to_string(static_cast<TPatchData*>(item)->GetPatch());
-      break;
-    case ItemClef:
-      word = "clef" + std::to_string(static_cast<TClefData*>(item)->GetKind());
-      break;
-    case ItemBarLine:
-      word = "bar";
-      break;
-    default:
-      word = "item" + std::to_string(item->GetItemType());
-    }
-    out += (out.empty() ? "" : " ") + word;
-  }
-  return out;
+  return StaffText(staff, {.pitches = true, .ends = withEnds});
 }
 
 // --- a small writer of standard MIDI files, independent of the program's own -----------------------------

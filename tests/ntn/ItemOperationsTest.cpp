@@ -92,7 +92,7 @@ TEST(ItemOperations, StemsAndGroups) {
   TMusicNote note;
   note.SetGroupState(GroupBeam, GroupFirst);
   note.SetGroupState(GroupTriplet, GroupLast);
-  note.SetGroupState(2, GroupMiddle); // no such group kind
+  note.SetGroupState(static_cast<TGroupKind>(2), GroupMiddle); // no such group kind
   EXPECT_EQ(note.GetBeamState(), GroupFirst);
   EXPECT_EQ(note.GetTripletState(), GroupLast);
   EXPECT_EQ(note.GetGroupState(GroupTriplet), GroupLast);
@@ -203,7 +203,8 @@ TEST(ItemOperations, DurationToCodeWritesTheChosenValue) {
     SCOPED_TRACE(c.ticks);
     TMusicNote note(0, DurEighth, AttrMask(AttrDoubleDotted), AccNone);
     note.SetTripletState(GroupMiddle);
-    EXPECT_EQ(TSongNote::DurationToCode(note, c.ticks, c.triplets), c.wantTicks);
+    EXPECT_EQ(TSongNote::DurationToCode(note, c.ticks, c.triplets ? TTriplets::Allowed : TTriplets::NotAllowed),
+              c.wantTicks);
     EXPECT_EQ(note.GetDurationCode(), c.wantCode);
     EXPECT_EQ(note.HasAttribute(AttrDotted), c.wantDot);
     EXPECT_FALSE(note.HasAttribute(AttrDoubleDotted));
@@ -213,7 +214,7 @@ TEST(ItemOperations, DurationToCodeWritesTheChosenValue) {
   TChordData chord;
   chord.InsertMember(Note(0, DurEighth));
   chord.InsertMember(Note(-2, DurSixteenth));
-  EXPECT_EQ(TSongNote::DurationToCode(chord, 288, false), 288);
+  EXPECT_EQ(TSongNote::DurationToCode(chord, 288, TTriplets::NotAllowed), 288);
   for (int i = 0; i < chord.GetNoteCount(); ++i) {
     EXPECT_EQ(chord.GetNote(i)->GetDurationCode(), DurQuarter);
     EXPECT_TRUE(chord.GetNote(i)->HasAttribute(AttrDotted));

@@ -29,7 +29,7 @@ void ExpectInvariants(const TMusicStaff& staff) {
     EXPECT_NE(staff.GetItem(i), nullptr);
 }
 
-std::vector<int> States(const TMusicStaff& staff, int kind) {
+std::vector<int> States(const TMusicStaff& staff, TGroupKind kind) {
   std::vector<int> states;
   for (int i = 0; i < staff.GetItemCount(); ++i) {
     TSongNote* note = NoteAt(staff, i);
@@ -76,17 +76,6 @@ private:
 
   std::vector<std::string>& m_log;
   char m_name;
-};
-
-class TTimedChord : public TChordData {
-public:
-  int GetDuration() const override { return WrittenTicks(*this); }
-};
-
-class TTimedRestChord : public TRestChord {
-public:
-  using TRestChord::TRestChord;
-  int GetDuration() const override { return WrittenTicks(*this); }
 };
 
 // An item that sends the walk on to a fixed index, as repeats and jumps do.
@@ -258,7 +247,9 @@ TEST(MusicStaff, TypeSearchesStopInsideTheStaff) {
   auto staff =
       MakeStaff(std::make_unique<TClefData>(ClefBass), Note(0), Bar(), Rest(), std::make_unique<TClefData>(), Note(2));
   const struct {
-    int index, type, direction, expected;
+    int index;
+    TItemType type;
+    int direction, expected;
   } cases[] = {
       {2, ItemClef, 1, 5},    {2, ItemClef, -1, 1},   {1, ItemClef, -1, 0},    {5, ItemClef, 1, 7},
       {0, ItemBarLine, 1, 3}, {3, ItemBarLine, 1, 7}, {3, ItemBarLine, -1, 0}, {7, ItemBarLine, 1, 7},
@@ -553,11 +544,11 @@ TEST(MusicStaff, SplitAtTimeKeepsTheItemAsTheLastTiedPiece) {
   ASSERT_EQ(staff->GetItemCount(), 5);
   TSongNote* piece = NoteAt(*staff, 2);
   ASSERT_NE(piece, nullptr);
-  EXPECT_EQ(WrittenTicks(*piece), 192);
+  EXPECT_EQ(piece->GetDuration(), 192);
   EXPECT_TRUE(piece->HasAttribute(AttrTieOut));
   EXPECT_EQ(piece->GetPosition(), 3);
   EXPECT_EQ(staff->GetItem(3), whole);
-  EXPECT_EQ(WrittenTicks(*NoteAt(*staff, 3)), 576);
+  EXPECT_EQ(NoteAt(*staff, 3)->GetDuration(), 576);
   EXPECT_TRUE(NoteAt(*staff, 3)->HasAttribute(AttrDotted));
   EXPECT_TRUE(NoteAt(*staff, 3)->HasAttribute(AttrAccent));
 
@@ -571,7 +562,7 @@ TEST(MusicStaff, SplitAtTimeKeepsTheItemAsTheLastTiedPiece) {
 }
 
 TEST(MusicStaff, ItemsWithoutAContinuationAreNotSplit) {
-  auto staff = MakeStaff(std::make_unique<TTimedChord>(), std::make_unique<TTimedRestChord>());
+  auto staff = MakeStaff(std::make_unique<TChordData>(), std::make_unique<TRestChord>());
   EXPECT_FALSE(staff->SplitAtTime(1, 0, 96)) << "a chord without members";
   EXPECT_FALSE(staff->SplitAtTime(2, 192, 288)) << "a rest chord";
   EXPECT_EQ(staff->GetItemCount(), 4);
@@ -585,7 +576,7 @@ TEST(MusicStaff, SplitPiecesAddUpToTheOldLength) {
     ASSERT_TRUE(staff->SplitAtTime(1, 0, offset)) << offset;
     int total = 0, before = 0;
     for (int i = 1; i < staff->GetLastIndex(); ++i) {
-      const int ticks = WrittenTicks(*NoteAt(*staff, i));
+      const int ticks = NoteAt(*staff, i)->GetDuration();
       if (total < offset)
         before += ticks;
       total += ticks;
@@ -606,9 +597,9 @@ TEST(MusicStaff, InsertAtTimeSplitsTheItemAcrossTheTick) {
   ASSERT_EQ(staff->GetItemCount(), 7);
   EXPECT_EQ(staff->GetItem(3), inserted);
   EXPECT_EQ(staff->GetItem(4), whole);
-  EXPECT_EQ(WrittenTicks(*NoteAt(*staff, 2)), 192);
+  EXPECT_EQ(NoteAt(*staff, 2)->GetDuration(), 192);
   EXPECT_TRUE(NoteAt(*staff, 2)->HasAttribute(AttrTieOut));
-  EXPECT_EQ(WrittenTicks(*NoteAt(*staff, 4)), 576);
+  EXPECT_EQ(NoteAt(*staff, 4)->GetDuration(), 576);
 }
 
 TEST(MusicStaff, InsertAtTimeGoesBeforeTheFirstItemAtOrAfterTheTick) {
@@ -688,9 +679,9 @@ TEST(MusicStaff, PreviousItemOfTheSameKindFollowsPlayOrderPastAnEnding) {
 TEST(MusicStaff, TwoVoiceItemsDecideTheStemsAroundThem) {
   // A quarter rest chord whose other voice is a quarter note too.
   auto restChord = [](int stemSetting, int partCode) {
-    auto chord = std::make_unique<TTimedRestChord>(DurQuarter);
+    auto chord = std::make_unique<TRestChord>(DurQuarter);
     chord->SetStemSetting(stemSetting);
-    chord->SetChordPart(std::make_unique<TTimedNote>(2, partCode));
+    chord->SetChordPart(std::make_unique<TMusicNote>(2, partCode));
     return chord;
   };
   // 0 bar, 1 rest chord (stem down), 2 quarter, 3 quarter, 4 bar, 5 quarter, 6 closing bar

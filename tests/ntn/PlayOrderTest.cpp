@@ -16,7 +16,9 @@ namespace {
 // Notes are named by their staff position: position 1 is "A", 2 is "B" ...
 std::unique_ptr<TNotatedItem> N(char name) { return Note(name - 'A' + 1); }
 
-std::unique_ptr<TNotatedItem> Repeat(int style, int count = 1) { return std::make_unique<TBarLineData>(style, count); }
+std::unique_ptr<TNotatedItem> Repeat(TBarLineStyle style, int count = 1) {
+  return std::make_unique<TBarLineData>(style, count);
+}
 
 std::unique_ptr<TNotatedItem> Ending(uint32_t mask) {
   auto ending = std::make_unique<TSpecialEnding>();
@@ -231,7 +233,7 @@ TEST(PlayOrder, RandomOrdersOfRepeatsAndJumpsEnd) {
     for (int i = 0; i < length; ++i) {
       switch (random() % 4) {
       case 0:
-        Append(*staff, Repeat(static_cast<int>(random() % 8), static_cast<int>(random() % 5)));
+        Append(*staff, Repeat(static_cast<TBarLineStyle>(random() % 8), static_cast<int>(random() % 5)));
         break;
       case 1:
         Append(*staff, Ending(random() % 256));

@@ -229,7 +229,7 @@ TEST(BarLine, BarCounting) {
 
 TEST(BarLine, RepeatCountersByStyle) {
   struct {
-    int style;
+    TBarLineStyle style;
     int localPass, masterPass, masterCount;
   } cases[] = {
       {BarSingle, 3, 3, 5},           {BarDouble, 3, 3, 5},

@@ -1,5 +1,5 @@
-// Small builders for staves in tests: items made with their constructors and put in order before the
-// closing bar line, with no notification and no audit.
+// Small builders for staves in tests: the real items, made with their constructors and put in order before
+// the closing bar line, with no notification and no audit.
 #pragma once
 
 #include <memory>
@@ -13,46 +13,19 @@
 #include "ntn/RestNote.h"
 #include "ntn/StaffUtl.h"
 
-// The ticks an item's written value lasts: its duration code with dots and triplet.
-inline int WrittenTicks(const TSongNote& note) {
-  int ticks = static_cast<int>(DurationToTicks(1, note.GetDurationCode()));
-  if (note.HasAttribute(AttrDotted))
-    ticks = ticks * 3 / 2;
-  if (note.HasAttribute(AttrDoubleDotted))
-    ticks = ticks * 7 / 4;
-  if (note.GetTripletState() != GroupNone)
-    ticks = ticks * 2 / 3;
-  return ticks;
-}
-
-// Notes and rests that last their written value and move the running time, so that the staff's time
-// arithmetic can be tested on its own.
-class TTimedNote : public TMusicNote {
-public:
-  using TMusicNote::TMusicNote;
-  int GetDuration() const override { return WrittenTicks(*this); }
-  bool StartsSyllable() const override { return !HasAttribute(AttrTieIn) && !HasAttribute(AttrSlurIn); }
-  void AdvanceTime(TMusicRunningData& running) override { running.AddTime(GetDuration()); }
-};
-
-class TTimedRest : public TRestNote {
-public:
-  using TRestNote::TRestNote;
-  int GetDuration() const override { return WrittenTicks(*this); }
-  void AdvanceTime(TMusicRunningData& running) override { running.AddTime(GetDuration()); }
-};
-
 inline std::unique_ptr<TNotatedItem> Note(int position, int code = DurQuarter, uint16_t attributes = 0) {
-  return std::make_unique<TTimedNote>(position, code, attributes);
+  return std::make_unique<TMusicNote>(position, code, attributes);
 }
 
-inline std::unique_ptr<TNotatedItem> Rest(int code = DurQuarter) { return std::make_unique<TTimedRest>(code); }
+inline std::unique_ptr<TNotatedItem> Rest(int code = DurQuarter) { return std::make_unique<TRestNote>(code); }
 
-inline std::unique_ptr<TNotatedItem> Bar(int style = BarSingle) { return std::make_unique<TBarLineData>(style); }
+inline std::unique_ptr<TNotatedItem> Bar(TBarLineStyle style = BarSingle) {
+  return std::make_unique<TBarLineData>(style);
+}
 
 // A note with its beam (kind 0) or triplet (kind 1) group state set.
-inline std::unique_ptr<TNotatedItem> Grouped(int kind, int state, int position = 0, int code = DurEighth) {
-  auto note = std::make_unique<TTimedNote>(position, code);
+inline std::unique_ptr<TNotatedItem> Grouped(TGroupKind kind, int state, int position = 0, int code = DurEighth) {
+  auto note = std::make_unique<TMusicNote>(position, code);
   note->SetGroupState(kind, state);
   return note;
 }
@@ -71,7 +44,4 @@ template <class... Items> std::unique_ptr<TMusicStaff> MakeStaff(Items&&... item
   return staff;
 }
 
-inline TSongNote* NoteAt(const TMusicStaff& staff, int index) {
-  TNotatedItem* item = staff.GetItem(index);
-  return item && item->IsNoteLike() ? static_cast<TSongNote*>(item) : nullptr;
-}
+inline TSongNote* NoteAt(const TMusicStaff& staff, int index) { return AsSongNote(staff.GetItem(index)); }

@@ -17,7 +17,7 @@ std::unique_ptr<TMusicStaff> NotesStaff(int count, int code, std::vector<int> po
   return staff;
 }
 
-std::vector<int> States(const TMusicStaff& staff, int kind, int first, int last) {
+std::vector<int> States(const TMusicStaff& staff, TGroupKind kind, int first, int last) {
   std::vector<int> states;
   for (int i = first; i <= last; ++i)
     states.push_back(NoteAt(staff, i)->GetGroupState(kind));
@@ -29,7 +29,8 @@ std::vector<int> States(const TMusicStaff& staff, int kind, int first, int last)
 TEST(StaffRangeGroup, WhatCanBeGrouped) {
   struct TCase {
     const char* what;
-    int count, code, kind;
+    int count, code;
+    TGroupKind kind;
     bool can;
   } cases[] = {
       {"21 eighths beamed", 21, DurEighth, GroupBeam, true},

@@ -38,10 +38,14 @@ TEST(StaffRangeNote, WhereEachAttributeCanGo) {
       {"accent on rests", MakeStaff(Rest(), Rest()), 1, 2, AttrAccent, false},
       {"staccato on a bar line", MakeStaff(Note(0), Bar()), 2, 2, AttrStaccato, false},
       {"slur on rests", MakeStaff(Rest(), Rest()), 1, 2, AttrSlurOut, true},
-      {"dot on a whole triplet", MakeStaff(Grouped(1, 1), Grouped(1, 2), Grouped(1, 3)), 1, 3, AttrDotted, true},
-      {"dot on a triplet's end", MakeStaff(Grouped(1, 1), Grouped(1, 2), Grouped(1, 3)), 2, 3, AttrDotted, false},
-      {"double dot on a triplet's start", MakeStaff(Grouped(1, 1), Grouped(1, 2), Grouped(1, 3)), 1, 2,
-       AttrDoubleDotted, false},
+      {"dot on a whole triplet",
+       MakeStaff(Grouped(GroupTriplet, 1), Grouped(GroupTriplet, 2), Grouped(GroupTriplet, 3)), 1, 3, AttrDotted, true},
+      {"dot on a triplet's end",
+       MakeStaff(Grouped(GroupTriplet, 1), Grouped(GroupTriplet, 2), Grouped(GroupTriplet, 3)), 2, 3, AttrDotted,
+       false},
+      {"double dot on a triplet's start",
+       MakeStaff(Grouped(GroupTriplet, 1), Grouped(GroupTriplet, 2), Grouped(GroupTriplet, 3)), 1, 2, AttrDoubleDotted,
+       false},
       {"8va on a note", MakeStaff(Note(0)), 1, 1, AttrOctaveUp, true},
       {"tie on one note", MakeStaff(Note(0)), 1, 1, AttrTieOut, true},
       {"tie on two notes", MakeStaff(Note(0), Note(0)), 1, 2, AttrTieOut, false},
@@ -136,7 +140,8 @@ TEST(StaffRangeNote, DurationOfNotesRestsAndChords) {
 
 TEST(StaffRangeNote, DurationIsRefusedAcrossATripletEdgeAndWithARestChord) {
   std::unique_ptr<TMusicStaff> staff =
-      MakeStaff(Grouped(1, 1), Grouped(1, 2), Grouped(1, 3), std::make_unique<TRestChord>(DurEighth), Note(0));
+      MakeStaff(Grouped(GroupTriplet, 1), Grouped(GroupTriplet, 2), Grouped(GroupTriplet, 3),
+                std::make_unique<TRestChord>(DurEighth), Note(0));
   struct TCase {
     int first, last;
     bool can;

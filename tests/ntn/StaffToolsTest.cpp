@@ -1,4 +1,5 @@
 // The staff tools that change the item list: the bar line audit, the splits, and the MIDI import passes.
+#include "common/StaffText.h"
 #include "ntn/ClefData.h"
 #include "ntn/DynamicLevelData.h"
 #include "ntn/ItemFactory.h"
@@ -54,47 +55,7 @@ std::unique_ptr<TChordData> Chord(std::initializer_list<int> positions, std::ini
 
 // One word per item: bar lines by style, time signatures as numbers, notes by value ("w h q e s t x") with a
 // dot, triplet mark "3", tie "~" and beam marks "[", "=", "]"; rests with "r" before, chords with "c".
-std::string Describe(TMusicStaff& staff) {
-  static const char* const kBars[] = {"|", "||.", "|:section", "||", "|:", ":|", "|:master", ":|master"};
-  std::string out;
-  for (int i = 0; i < staff.GetItemCount(); ++i) {
-    TNotatedItem* item = staff.GetItem(i);
-    if (!out.empty())
-      out += ' ';
-    switch (item->GetItemType()) {
-    case ItemBarLine:
-      out += kBars[static_cast<TBarLineData*>(item)->GetStyle() & 7];
-      continue;
-    case ItemTimeSignature: {
-      auto* timeSig = static_cast<TTimeSignatureData*>(item);
-      out += std::to_string(timeSig->GetBeats()) + "/" + std::to_string(timeSig->GetDenominator());
-      continue;
-    }
-    default:
-      break;
-    }
-    TSongNote* note = NoteAt(staff, i);
-    if (!note) {
-      out += "type" + std::to_string(item->GetItemType());
-      continue;
-    }
-    if (item->IsRest())
-      out += 'r';
-    if (item->GetItemType() == ItemChord)
-      out += 'c';
-    out += "whqestx"[note->GetDurationCode() % 7];
-    if (note->HasAttribute(AttrDotted))
-      out += '.';
-    if (note->GetTripletState() != GroupNone)
-      out += '3';
-    if (IsTied(item))
-      out += '~';
-    out += " [=]"[note->GetBeamState()];
-    if (out.back() == ' ')
-      out.pop_back();
-  }
-  return out;
-}
+std::string Describe(TMusicStaff& staff) { return StaffText(staff); }
 
 std::string Records(TMusicStaff& staff) {
   TQMXFlatRamStream stream(1024, 1024);
@@ -218,7 +179,7 @@ TEST(StaffTools, SetDurationSplitRefusesWhatItCannotMake) {
   EXPECT_TRUE(staff->SetDurationSplit(1, 384)) << "one value needs none";
   EXPECT_FALSE(staff->SetDurationSplit(2, 192)) << "not note-like";
   EXPECT_FALSE(staff->SetDurationSplit(3, 0));
-  EXPECT_EQ(Describe(*staff), "| rh type1 q ||");
+  EXPECT_EQ(Describe(*staff), "| rh key#00b00 q ||");
 
   FillUpTo(*staff, TMusicStaff::kMaxItems);
   const std::string before = Records(*staff);
@@ -241,7 +202,7 @@ TEST(StaffTools, RedundantItemsKeepOnlyTheLastOfARun) {
                 pedal(true), pedal(true), pedal(false), pedal(false), Note(0), Bar(), Bar(), Note(0), Bar());
   auto* lastTimeSig = staff->GetItem(3);
   staff->RemoveRedundantItems();
-  EXPECT_EQ(Describe(*staff), "| | 3/4 q type6 q type6 q type6 type11 type11 q | q ||");
+  EXPECT_EQ(Describe(*staff), "| | 3/4 q tempo120@-11 q tempo120@-11 q tempo120@-11 pedal+@-11 pedal-@-11 q | q ||");
   EXPECT_EQ(staff->GetItem(3 - 1), lastTimeSig);
   EXPECT_TRUE(static_cast<TSustainPedal*>(staff->GetItem(9))->IsDown());
   EXPECT_FALSE(static_cast<TSustainPedal*>(staff->GetItem(10))->IsDown());
@@ -371,7 +332,7 @@ TEST(StaffTools, BarsOfRestsAloneBecomeWholeBarRests) {
       MakeStaff(TimeSig(3, 2), rest(DurHalf), rest(DurQuarter), Bar(), rest(DurQuarter), Note(0, DurHalf), Bar(),
                 rest(DurQuarter), std::make_unique<TTempoData>(), rest(DurHalf), Bar(), DottedRest(DurHalf));
   staff->PolishWholeRestBars();
-  EXPECT_EQ(Describe(*staff), "| 3/4 rw | rq h | rq type6 rh | rw ||");
+  EXPECT_EQ(Describe(*staff), "| 3/4 rw | rq h | rq tempo120@-11 rh | rw ||");
   for (int index : {2, 11}) {
     TRestNote* rest = staff->GetItem(index)->GetRest();
     ASSERT_NE(rest, nullptr) << index;

@@ -52,7 +52,7 @@ struct TChoice {
 };
 
 void ExpectChoice(const TChoice& c) {
-  const TWrittenDuration w = ChooseWrittenDuration(c.asked, c.triplets);
+  const TWrittenDuration w = ChooseWrittenDuration(c.asked, c.triplets ? TTriplets::Allowed : TTriplets::NotAllowed);
   SCOPED_TRACE(testing::Message() << c.asked << " ticks" << (c.triplets ? " with triplets" : ""));
   EXPECT_EQ(w.code, c.written.code);
   EXPECT_EQ(w.dotted, c.written.dotted);
@@ -91,7 +91,7 @@ TEST(StaffUtlDuration, CandidatesAreTriedInTheirOrder) {
           break;
         }
       }
-      const TWrittenDuration w = ChooseWrittenDuration(asked, triplets);
+      const TWrittenDuration w = ChooseWrittenDuration(asked, triplets ? TTriplets::Allowed : TTriplets::NotAllowed);
       ASSERT_EQ(w.ticks, expected) << asked << (triplets ? " triplets" : "");
       // What is written lasts what the choice says.
       int lasts = 768 >> w.code;
@@ -103,8 +103,8 @@ TEST(StaffUtlDuration, CandidatesAreTriedInTheirOrder) {
       ASSERT_FALSE(w.dotted && w.triplet) << asked;
     }
   }
-  EXPECT_EQ(ChooseWrittenDuration(576, true).ticks, 512);
-  EXPECT_EQ(ChooseWrittenDuration(18, true).ticks, 16);
+  EXPECT_EQ(ChooseWrittenDuration(576, TTriplets::Allowed).ticks, 512);
+  EXPECT_EQ(ChooseWrittenDuration(18, TTriplets::Allowed).ticks, 16);
 }
 
 TEST(StaffUtlDuration, NeverWritesLessThanASixtyFourth) {
@@ -122,7 +122,7 @@ TEST(StaffUtlDuration, SplittingALengthIntoWrittenValuesEnds) {
       int64_t left = length;
       int pieces = 0;
       while (left > 0 && pieces < 1000) {
-        left -= ChooseWrittenDuration(left, triplets).ticks;
+        left -= ChooseWrittenDuration(left, triplets ? TTriplets::Allowed : TTriplets::NotAllowed).ticks;
         ++pieces;
       }
       EXPECT_LE(left, 0) << length;
@@ -318,7 +318,8 @@ TEST(StaffUtlItems, ContinuationOfANote) {
   auto note = Note(-3, Tie | AttrMask(AttrDotted) | AttrMask(AttrStaccato), AccDoubleFlat, StemDown);
   note->SetTripletState(GroupFirst);
   for (bool tiedOnly : {false, true}) {
-    std::unique_ptr<TNotatedItem> item = MakeTiedContinuation(note.get(), tiedOnly);
+    std::unique_ptr<TNotatedItem> item =
+        MakeTiedContinuation(note.get(), tiedOnly ? TContinuation::TiedOnly : TContinuation::EveryNote);
     ASSERT_TRUE(item);
     ASSERT_EQ(item->GetItemType(), ItemNote);
     auto& next = static_cast<TMusicNote&>(*item);
@@ -331,22 +332,22 @@ TEST(StaffUtlItems, ContinuationOfANote) {
   }
   // An untied note continues only when asked for every item.
   auto untied = Note(2);
-  EXPECT_TRUE(MakeTiedContinuation(untied.get(), false));
-  EXPECT_FALSE(MakeTiedContinuation(untied.get(), true));
-  EXPECT_FALSE(MakeTiedContinuation(nullptr, false));
+  EXPECT_TRUE(MakeTiedContinuation(untied.get(), TContinuation::EveryNote));
+  EXPECT_FALSE(MakeTiedContinuation(untied.get(), TContinuation::TiedOnly));
+  EXPECT_FALSE(MakeTiedContinuation(nullptr, TContinuation::EveryNote));
 }
 
 TEST(StaffUtlItems, ContinuationOfARest) {
   TRestNote rest(DurEighth, AttrMask(AttrDotted));
   rest.SetStemSetting(StemUp);
-  std::unique_ptr<TNotatedItem> item = MakeTiedContinuation(&rest, false);
+  std::unique_ptr<TNotatedItem> item = MakeTiedContinuation(&rest, TContinuation::EveryNote);
   ASSERT_TRUE(item);
   ASSERT_EQ(item->GetItemType(), ItemRest);
   auto& next = static_cast<TRestNote&>(*item);
   EXPECT_EQ(next.GetDurationCode(), DurWhole);
   EXPECT_EQ(next.GetStemSetting(), StemUp);
   EXPECT_EQ(next.GetAttributes(), 0);
-  EXPECT_FALSE(MakeTiedContinuation(&rest, true));
+  EXPECT_FALSE(MakeTiedContinuation(&rest, TContinuation::TiedOnly));
 }
 
 TEST(StaffUtlItems, ContinuationOfAChord) {
@@ -362,7 +363,8 @@ TEST(StaffUtlItems, ContinuationOfAChord) {
   };
   for (const TCase& c : cases) {
     auto chord = Chord3(c.bottom, c.middle, c.top);
-    std::unique_ptr<TNotatedItem> item = MakeTiedContinuation(chord.get(), c.tiedOnly);
+    std::unique_ptr<TNotatedItem> item =
+        MakeTiedContinuation(chord.get(), c.tiedOnly ? TContinuation::TiedOnly : TContinuation::EveryNote);
     SCOPED_TRACE(testing::Message() << c.bottom << "/" << c.middle << "/" << c.top << (c.tiedOnly ? " tied" : ""));
     if (c.positions.empty()) {
       EXPECT_FALSE(item);
@@ -394,7 +396,7 @@ TEST(StaffUtlItems, ContinuationOfAChord) {
 
 TEST(StaffUtlItemsDeathTest, OtherKindsAreABadNotation) {
   TTimeSignatureData timeSig;
-  EXPECT_DEBUG_DEATH(MakeTiedContinuation(&timeSig, false), "Bad Notation");
+  EXPECT_DEBUG_DEATH(MakeTiedContinuation(&timeSig, TContinuation::EveryNote), "Bad Notation");
 }
 
 } // namespace

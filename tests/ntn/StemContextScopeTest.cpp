@@ -13,18 +13,12 @@
 
 namespace {
 
-class TTimedRestChord : public TRestChord {
-public:
-  using TRestChord::TRestChord;
-  int GetDuration() const override { return WrittenTicks(*this); }
-};
-
 // A rest chord whose other voice (when it has one) lasts partCode.
 std::unique_ptr<TRestChord> RestChord(int stemSetting, int partCode, bool withPart = true) {
-  auto chord = std::make_unique<TTimedRestChord>(DurQuarter);
+  auto chord = std::make_unique<TRestChord>(DurQuarter);
   chord->SetStemSetting(stemSetting);
   if (withPart)
-    chord->SetChordPart(std::make_unique<TTimedNote>(2, partCode));
+    chord->SetChordPart(std::make_unique<TMusicNote>(2, partCode));
   return chord;
 }
 
@@ -73,7 +67,7 @@ TEST(StemContextScope, ItemsChangedInsideTheScopeAreSeen) {
   auto staff = MakeStaff(RestChord(StemDown, DurHalf, false), Note(-3), Note(-3));
   TMusicStaff::TStemContextScope scope(*staff);
   EXPECT_EQ(staff->GetGroupStemDirection(3), 0);
-  static_cast<TRestChord*>(staff->GetItem(1))->SetChordPart(std::make_unique<TTimedNote>(2, DurHalf));
+  static_cast<TRestChord*>(staff->GetItem(1))->SetChordPart(std::make_unique<TMusicNote>(2, DurHalf));
   EXPECT_EQ(staff->GetGroupStemDirection(2), -1) << "the rest chord has become a two-voice item";
   EXPECT_EQ(staff->GetGroupStemDirection(3), -1);
   static_cast<TSongNote*>(staff->GetItem(1))->SetStemSetting(StemUp);
@@ -87,4 +81,24 @@ TEST(StemContextScope, AListForAnotherItemCountIsNotUsed) {
   EXPECT_EQ(staff->GetGroupStemDirection(2), 0);
   staff->PutItem(RestChord(StemDown, DurHalf), 1);
   EXPECT_EQ(staff->GetGroupStemDirection(3), -1) << "the inserted two-voice item decides";
+}
+
+// Replacing an item keeps the item count but can make a new two-voice item: the scope must see it.
+TEST(StemContextScope, AnItemReplacedInsideTheScopeIsSeen) {
+  // 0 bar, 1 quarter rest, 2 quarter, 3 quarter, 4 closing bar
+  auto staff = MakeStaff(std::make_unique<TRestNote>(DurQuarter), Note(-3), Note(-3));
+  int inside = 0;
+  {
+    TMusicStaff::TStemContextScope scope(*staff);
+    EXPECT_EQ(staff->GetGroupStemDirection(3), 0);
+    auto note = std::make_unique<TMusicNote>(2, DurHalf);
+    note->SetStemSetting(StemDown);
+    ASSERT_TRUE(staff->MergeIntoChord(note, 1)); // the rest becomes a rest chord with a half-note voice
+    ASSERT_EQ(staff->GetItem(1)->GetItemType(), ItemRestChord);
+    ASSERT_EQ(staff->GetItemCount(), 5);
+    inside = staff->GetGroupStemDirection(3);
+  }
+  const int outside = staff->GetGroupStemDirection(3);
+  EXPECT_NE(outside, 0) << "the rest chord decides the stem";
+  EXPECT_EQ(inside, outside);
 }
