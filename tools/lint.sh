@@ -39,10 +39,11 @@ declare -A allowed=(
   [platform/gdi]="platform/gdi"
   [platform/win]="platform/win platform/file"
   [platform/mmsystem]="platform/mmsystem platform/win platform/file"
+  [platform/dde]="platform/dde"
   [platform/owl]="platform/owl platform/gdi platform/win platform/file"
   [drawing]="drawing platform/gdi ntn platform/file"
   [midi]="midi ntn platform/mmsystem platform/win platform/file"
-  [shell]="shell platform/owl platform/gdi platform/win ntn midi platform/mmsystem platform/file"
+  [shell]="shell platform/owl platform/gdi platform/win platform/dde ntn midi platform/mmsystem platform/file"
   [editor]="editor drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem platform/file"
 )
 layer_of() { # src/a/b/File.h -> a, or platform/b for the platform layer

@@ -7,7 +7,7 @@ namespace {
 
 TRegistry* InstalledRegistry = nullptr;
 
-std::string NameOf(const char* name) { return name != nullptr ? name : ""; }
+[[maybe_unused]] std::string NameOf(const char* name) { return name != nullptr ? name : ""; }
 
 void CopyCut(const char* text, char* buffer, int size) {
   const size_t count = std::min(std::strlen(text), static_cast<size_t>(size) - 1);
