@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/owl/Dialog.h"
+#include "shell/PropertyDialog.h"
 
 class TQMXDialog : public TDialog {
 public:
@@ -38,7 +39,7 @@ public:
 
 class TQVRPropertyPage : public TPropertyPage {
 public:
-  TQVRPropertyPage(TWindow* propertyDialog, unsigned resourceId, const std::string& title = {})
+  TQVRPropertyPage(TPropertyDialog* propertyDialog, unsigned resourceId, const std::string& title = {})
       : TPropertyPage(propertyDialog, resourceId, title) {}
   void CmHelp();
 

@@ -67,10 +67,3 @@ private:
 public:
   DECLARE_RESPONSE_TABLE(TDialog);
 };
-
-// A page of a property dialog: a dialog shown inside its property dialog rather than on its own.
-class TPropertyPage : public TDialog {
-public:
-  TPropertyPage(TWindow* propertyDialog, unsigned resourceId, const std::string& title = {})
-      : TDialog(propertyDialog, resourceId, title) {}
-};

@@ -1,5 +1,8 @@
 #include "platform/win/SystemMetrics.h"
 
+#include "platform/win/SysColors.h"
+#include "platform/win/Version.h"
+
 #include <array>
 #include <cstdio>
 #include <mutex>
@@ -71,6 +74,8 @@ void SetSystemMetric(int index, int value) {
 
 void ResetSystemMetrics() {
   Metrics() = DefaultMetrics();
+  ResetSysColors();
+  SetVersion(Windows95Version);
   SetBeepSink({});
 }
 

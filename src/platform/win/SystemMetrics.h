@@ -45,7 +45,7 @@ enum TSysMetric : int {
 
 int GetSystemMetrics(int index); // 0 for an index outside the table
 void SetSystemMetric(int index, int value);
-// The table and the beep sink as at start.
+// The metrics, the system colours, the version and the beep sink as at start.
 void ResetSystemMetrics();
 
 // The system beep of the given sound type (-1 the default beep). Calls the installed sink (a test's
