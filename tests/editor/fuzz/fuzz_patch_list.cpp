@@ -6,7 +6,6 @@
 #include "midi/MidiNameList.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -25,18 +24,27 @@ public:
   std::vector<std::string> items;
 };
 
-const std::string& FilePath() {
-  static const std::string path = [] {
-    std::string pattern = "/tmp/qv-fuzz-patch-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+// The input as a file of its own, removed when the run is over.
+class TInputFile {
+public:
+  TInputFile(const uint8_t* data, size_t size) {
+    const int fd = ::mkstemp(m_path.data());
     if (fd < 0)
       std::abort();
+    for (size_t done = 0; done < size;) {
+      const ssize_t written = ::write(fd, data + done, size - done);
+      if (written <= 0)
+        std::abort();
+      done += static_cast<size_t>(written);
+    }
     ::close(fd);
-    std::atexit([] { ::unlink(FilePath().c_str()); });
-    return pattern;
-  }();
-  return path;
-}
+  }
+  ~TInputFile() { ::unlink(m_path.c_str()); }
+  const std::string& Path() const { return m_path; }
+
+private:
+  std::string m_path = "/tmp/qv-fuzz-patch-XXXXXX";
+};
 
 size_t Bytes(const std::vector<std::string>& names) {
   size_t total = 0;
@@ -48,14 +56,8 @@ size_t Bytes(const std::vector<std::string>& names) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(FilePath().c_str(), "wb");
-  if (file == nullptr)
-    std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size)
-    std::abort();
-  std::fclose(file);
-
-  TPatchListCache cache(FilePath());
+  const TInputFile input(data, size);
+  TPatchListCache cache(input.Path());
   TList combo;
   cache.FillListTypes(combo);
   const int lists = cache.GetListCount();
