@@ -43,8 +43,8 @@ declare -A allowed=(
   [platform/owl]="platform/owl platform/gdi platform/win platform/file"
   [drawing]="drawing platform/gdi ntn platform/file"
   [midi]="midi ntn platform/mmsystem platform/win platform/file"
-  [shell]="shell platform/owl platform/gdi platform/win platform/dde ntn midi platform/mmsystem platform/file"
-  [editor]="editor drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem platform/file"
+  [shell]="shell resources platform/owl platform/gdi platform/win platform/dde ntn midi platform/mmsystem platform/file"
+  [editor]="editor resources drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem platform/file"
 )
 layer_of() { # src/a/b/File.h -> a, or platform/b for the platform layer
   local p=${1#src/}

@@ -106,6 +106,8 @@ void TMusicFonts::SetSize(TDC& dc, int size) {
 }
 
 void TMusicFonts::MakeFonts(int staffSpace, TDC& measure) {
+  for (auto& cache : m_extentCache)
+    cache.clear();
   m_staffSpace = staffSpace;
   m_lineThickness = staffSpace / 12 + 1;
 
@@ -220,8 +222,29 @@ TDC* TMusicFonts::MeasuringDC() {
 
 TSize TMusicFonts::MeasureText(const TFontDesc& font, std::u16string_view text) {
   TDC& dc = *MeasuringDC();
+  const TFontDesc* const fonts[] = {&m_boldFont, &m_italicFont, &m_regularFont, &m_musicFont};
+  const auto slot = std::find(std::begin(fonts), std::end(fonts), &font) - std::begin(fonts);
+  if (slot == std::size(fonts)) {
+    const TFontSelection selection(dc, font);
+    return dc.GetTextExtent(text);
+  }
+  const int resolution = dc.GetDeviceCaps(TDeviceCap::LogPixelsY);
+  if (&dc != m_extentCacheDC || resolution != m_extentCacheResolution) {
+    for (auto& cache : m_extentCache)
+      cache.clear();
+    m_extentCacheDC = &dc;
+    m_extentCacheResolution = resolution;
+  }
+  auto& cache = m_extentCache[static_cast<size_t>(slot)];
+  const std::u16string key(text);
+  if (const auto found = cache.find(key); found != cache.end())
+    return found->second;
   const TFontSelection selection(dc, font);
-  return dc.GetTextExtent(text);
+  const TSize extent = dc.GetTextExtent(text);
+  if (cache.size() >= kMaxCachedExtents)
+    cache.clear();
+  cache.emplace(key, extent);
+  return extent;
 }
 
 // Glyphs.

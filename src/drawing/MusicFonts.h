@@ -12,9 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "ntn/ClefData.h"
+#include "ntn/ItemCanvas.h"
 #include "ntn/MusicGlyph.h"
 #include "platform/gdi/DC.h"
 
@@ -27,7 +30,8 @@ bool IsMusicFontInstalled();
 // The same test for any face; for tests and diagnostics.
 bool IsFontFaceInstalled(std::string_view face);
 
-class TMusicFonts {
+// The item canvas of the drawing library: items measure and draw through it.
+class TMusicFonts : public TItemCanvas {
 public:
   // For the screen: staff space (size / 2) * 2, at least 4.
   explicit TMusicFonts(int size);
@@ -36,7 +40,7 @@ public:
   TMusicFonts(TDC& dc, int size);
   TMusicFonts(const TMusicFonts&) = delete;
   TMusicFonts& operator=(const TMusicFonts&) = delete;
-  ~TMusicFonts();
+  ~TMusicFonts() override;
 
   void SetSize(int size);
   void SetSize(TDC& dc, int size);
@@ -57,16 +61,16 @@ public:
   void SetColor(int index);
   int GetColor() const { return m_colorIndex; }
 
-  int GetStaffSpace() const { return m_staffSpace; }
-  int GetLineThickness() const { return m_lineThickness; }
-  int GetAccidentalWidth() const { return m_accidentalWidth; }
+  int GetStaffSpace() const override { return m_staffSpace; }
+  int GetLineThickness() const override { return m_lineThickness; }
+  int GetAccidentalWidth() const override { return m_accidentalWidth; }
   int GetOriginY() const { return m_originY; }
   void SetOriginY(int y) { m_originY = y; }
   // y of a staff position on the staff being drawn.
-  int PositionY(int position) const { return m_originY + (position * m_staffSpace) / 2; }
+  int PositionY(int position) const override { return m_originY + (position * m_staffSpace) / 2; }
 
   // 0 for an index outside the table.
-  int GlyphWidth(int index) const;
+  int GlyphWidth(int index) const override;
   int BraceWidth() const { return 2 * m_staffSpace; }
 
   const TFontDesc& BoldFont() const { return m_boldFont; }
@@ -75,36 +79,36 @@ public:
   const TFontDesc& MusicFont() const { return m_musicFont; }
 
   // Primitives. Texts are code page 1252 bytes.
-  int DrawGlyph(int index, int x, int position);
-  int DrawClef(int x, TClefKind kind, TOctaveShift octaveMark);
-  int TimeSigWidth(int style, int beats, int beatValue);
-  void DrawTimeSig(int style, int beats, int beatValue, int x);
-  void DrawLedgerLines(int x, int position, int length);
+  int DrawGlyph(int index, int x, int position) override;
+  int DrawClef(int x, TClefKind kind, TOctaveShift octaveMark) override;
+  int TimeSigWidth(int style, int beats, int beatValue) override;
+  void DrawTimeSig(int style, int beats, int beatValue, int x) override;
+  void DrawLedgerLines(int x, int position, int length) override;
   // `end`, when given, holds a stem end position in and the final one out.
-  int DrawStemUp(int x, int position, int flags, int* end = nullptr);
-  int DrawStemDown(int x, int position, int flags, int* end = nullptr);
-  void DrawVerticalLine(int x, int y1, int y2);
-  void DrawLine(int x1, int y1, int x2, int y2);
-  void DrawBeams(int x1, int y1, int x2, int y2, int direction, int count);
-  int DrawTie(int position, int below, int x1, int x2, int flatter);
-  int DrawSlur(int direction, int x1, int y1, int x2, int y2);
-  void DrawTripletBracket(int hook, int x1, int y1, int x2, int y2, int bracket);
-  void DrawBoldText(int x, int position, std::string_view text);
-  void DrawItalicText(int x, int position, std::string_view text);
-  void DrawPlainText(int x, int position, std::string_view text);
-  int BoldTextWidth(std::string_view text);
-  int ItalicTextWidth(std::string_view text);
-  int PlainTextWidth(std::string_view text);
+  int DrawStemUp(int x, int position, int flags, int* end = nullptr) override;
+  int DrawStemDown(int x, int position, int flags, int* end = nullptr) override;
+  void DrawVerticalLine(int x, int y1, int y2) override;
+  void DrawLine(int x1, int y1, int x2, int y2) override;
+  void DrawBeams(int x1, int y1, int x2, int y2, int direction, int count) override;
+  int DrawTie(int position, int below, int x1, int x2, int flatter) override;
+  int DrawSlur(int direction, int x1, int y1, int x2, int y2) override;
+  void DrawTripletBracket(int hook, int x1, int y1, int x2, int y2, int bracket) override;
+  void DrawBoldText(int x, int position, std::string_view text) override;
+  void DrawItalicText(int x, int position, std::string_view text) override;
+  void DrawPlainText(int x, int position, std::string_view text) override;
+  int BoldTextWidth(std::string_view text) override;
+  int ItalicTextWidth(std::string_view text) override;
+  int PlainTextWidth(std::string_view text) override;
   void DrawStaffLines(int x1, int x2, int closed);
   // `name` may be null.
-  int TempoMarkWidth(const char* name, int base, int beatsPerMinute);
-  void DrawTempoMark(const char* name, int base, int beatsPerMinute, int x, int position);
-  int NumberWidth(int style, int number);
-  void DrawNumber(int x, int position, int style, int number);
-  int BarLineWidth(int kind) const;
-  void DrawBarLine(int x, int kind, int top, int bottom);
+  int TempoMarkWidth(const char* name, int base, int beatsPerMinute) override;
+  void DrawTempoMark(const char* name, int base, int beatsPerMinute, int x, int position) override;
+  int NumberWidth(int style, int number) override;
+  void DrawNumber(int x, int position, int style, int number) override;
+  int BarLineWidth(int kind) const override;
+  void DrawBarLine(int x, int kind, int top, int bottom) override;
   void DrawBrace(int x, int y1, int y2);
-  void DrawBracketHook(int x, int direction);
+  void DrawBracketHook(int x, int direction) override;
 
 private:
   void MakeFonts(int staffSpace, TDC& measure);
@@ -137,6 +141,13 @@ private:
   TFontDesc m_savedFont;
   TFontDesc m_savedMeasureFont;
   int m_refsBeforePaint = 0;
+
+  // Text extents already measured, per font, for the measuring context they were measured on: laying out
+  // a score measures the same few texts (syllables, numbers, marks) thousands of times.
+  static constexpr size_t kMaxCachedExtents = 4096;
+  std::array<std::unordered_map<std::u16string, TSize>, 4> m_extentCache;
+  const TDC* m_extentCacheDC = nullptr;
+  int m_extentCacheResolution = 0;
 };
 
 // Opens a measuring scope for its lifetime.

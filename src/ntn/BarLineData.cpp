@@ -1,5 +1,7 @@
 #include "ntn/BarLineData.h"
 
+#include <algorithm>
+
 #include "ntn/MusicRunningData.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/QMXStream.h"
@@ -100,7 +102,8 @@ int TBarLineData::GetDrawKind(const TLinePlace& place) const {
     return place.layoutHasOrchestral ? BarSectionOpen : BarSingle;
   if (place.index == place.lastIndex && place.carried)
     return BarSingle;
-  return m_style;
+  // A style a file holds beyond the table draws as the last style of the table.
+  return std::min(m_style, int(BarMasterRepeatClose));
 }
 
 bool TBarLineData::ShowsBarNumber(const TLinePlace& place, bool barNumbersShown) const {

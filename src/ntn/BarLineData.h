@@ -58,6 +58,13 @@ public:
   // the staff's last item or a local repeat close); in the editor always otherwise, in print only a carried
   // bar line at the start of a line that is not the line's last placement.
   bool ShowsBarNumber(const TLinePlace& place, bool barNumbersShown) const;
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+  int GetSpacing(TItemLine& line, const TItemPlacement& placement) const override;
+  // Where the bar line stands on the line, for GetDrawKind and ShowsBarNumber.
+  TLinePlace PlaceOn(TItemLine& line, const TItemPlacement& placement) const;
   void SetNotCounted(bool notCounted) { m_notCounted = notCounted; }
 
 private:

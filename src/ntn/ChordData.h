@@ -46,6 +46,8 @@ public:
   std::unique_ptr<TMusicNote> RemoveNote(TMusicNote* note);
   // Recomputes the shared fields, the members' stems, marks and ties, and the head and accidental layout.
   void UpdateChord() override;
+  // Line layout (NoteLayout.cpp).
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
   // The index of the first member of the upper voice: the first from member 1 upward whose stem setting
   // is not down; the member count when there is none.
   int GetUpperVoiceStart() const;

@@ -12,6 +12,11 @@ public:
   explicit TClefData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemClef; }
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
 
   // The key signatures after the clef learn it as their clef in force.

@@ -31,6 +31,12 @@ public:
   explicit TFlowDirection(TQMXStream& stream);
 
   int GetItemType() const override { return ItemFlowDirection; }
+
+  // Line layout (SignLayout.cpp).
+  bool TakesSpace(TItemLine& line) const override;
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
 
   void OnInsert(TMusicStaff& staff, int index) override;

@@ -16,6 +16,12 @@ public:
   explicit TGenericControl(TQMXStream& stream);
 
   int GetItemType() const override { return ItemController; }
+
+  // Line layout (MarkLayout.cpp).
+  bool TakesSpace(TItemLine& line) const override;
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return -8; }
   // The points, one event each, and in sweep mode the steps between consecutive points.

@@ -24,6 +24,11 @@ public:
   explicit TKeyData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemKeySignature; }
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
 
   // Context: a clef gives the clef in force, a key the previous key.

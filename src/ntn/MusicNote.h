@@ -18,6 +18,8 @@ enum TAccidental : int {
 // Performance styles whose words change how long notes sound.
 enum : int { StyleLegato = 7, StyleStaccato = 18 };
 
+class TChordData;
+
 class TMusicNote : public TSongNote {
 public:
   // The tie direction starts below the head (1) for positions 0 and more, above (0) for negative ones.
@@ -26,6 +28,18 @@ public:
   TMusicNote(const TMusicNote&) = default;
 
   int GetItemType() const override { return ItemNote; }
+
+  // Line layout (NoteLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+  int GetSpacing(TItemLine& line, const TItemPlacement& placement) const override;
+  // The x of the stem from the entry's left edge.
+  int GetStemOffset(TItemLine& line, const TItemPlacement& placement) const;
+  // Draws the note as one head of a chord (or alone, chord null): its accidental in the column counted from
+  // the left, its head among the chord's head columns.
+  void DrawNote(TItemLine& line, const TItemPlacement& placement, int x, int column, int headColumns,
+                const TChordData* chord);
+
   void Write(TQMXStream& stream) const override;
 
   int GetNoteCount() const override { return 1; }

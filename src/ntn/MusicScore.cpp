@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ntn/MusicStaff.h"
+#include "ntn/VisibleStaves.h"
+
 namespace {
 
 constexpr int kInitialStaffRoom = 6;
@@ -103,6 +106,20 @@ std::vector<std::string> TMusicScore::FillGroupList() const {
     if (std::find(groups.begin(), groups.end(), staff->GetPartition()) == groups.end())
       groups.push_back(staff->GetPartition());
   return groups;
+}
+
+bool TMusicScore::SelectGroup(TVisibleStaves& layout, const std::string& partition, int height) const {
+  layout.ClearStaves();
+  bool taken = false;
+  for (int i = 0; i < GetStaffCount(); ++i) {
+    if (layout.GetTotalHeight() >= height || layout.IsFull())
+      break;
+    if (m_staves[static_cast<size_t>(i)]->GetPartition() != partition)
+      continue;
+    layout.AddStaff(i);
+    taken = true;
+  }
+  return taken;
 }
 
 std::vector<std::string> TMusicScore::FillStaffStyles() {

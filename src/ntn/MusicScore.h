@@ -10,6 +10,7 @@
 
 class TQMXStream;
 class TMidiFileBuf;
+class TVisibleStaves;
 
 // The song information block as scores store it: five zero-terminated texts, 1320 bytes in all.
 struct TSongInfo {
@@ -61,6 +62,9 @@ public:
   int NextFreeChannel(int port) const;
   // Each staff's partition once, in staff order.
   std::vector<std::string> FillGroupList() const;
+  // Makes the staves of one partition the visible staves of the layout, in staff order, until the
+  // layout's height reaches the height or the layout is full. True when at least one staff was taken.
+  bool SelectGroup(TVisibleStaves& layout, const std::string& partition, int height) const;
   // The staff styles in code order.
   static std::vector<std::string> FillStaffStyles();
 

@@ -13,6 +13,7 @@
 #include "ntn/RestChord.h"
 #include "ntn/SongNote.h"
 #include "ntn/SpecialEnding.h"
+#include "ntn/StaffContext.h"
 #include "ntn/StaffUtl.h"
 #include "ntn/StaffWalk.h"
 #include "ntn/TimeSignatureData.h"
@@ -294,22 +295,7 @@ int TMusicStaff::FindNextTieStop(int index, int position) const {
 }
 
 void TMusicStaff::FindContextItems(int index, int& clef, int& timeSig, int& key) const {
-  clef = timeSig = key = -1;
-  WalkTo(index, [&](int i) {
-    switch (m_items[static_cast<size_t>(i)]->GetItemType()) {
-    case ItemClef:
-      clef = i;
-      break;
-    case ItemTimeSignature:
-      timeSig = i;
-      break;
-    case ItemKeySignature:
-      key = i;
-      break;
-    default:
-      break;
-    }
-  });
+  TStaffContextSearch(*this).Find(index, clef, timeSig, key);
 }
 
 int TMusicStaff::FindPrevSameKind(int index) const {

@@ -5,8 +5,8 @@
 // defaults make each one safe on every kind: queries answer 0 or null, acting operations do nothing and
 // NextPlayIndex answers the next index.
 //
-// The operations that measure, space or draw an item need the music font and the line layout; they are
-// declared with the layout code.
+// The operations that lay an item out on a staff line (TakesSpace, Measure, GetSpacing) see the line and
+// its canvas through TItemLine (ItemLine.h) and the item's entry through TItemPlacement (ItemPlacement.h).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ class TMusicRunningData;
 class TMidiFileBuf;
 class TMusicNote;
 class TRestNote;
+class TItemLine;
+class TItemPlacement;
 
 // Type codes of the item kinds, as stored in files and clips.
 enum TItemType : int {
@@ -80,6 +82,14 @@ public:
   virtual int GetTopPosition() const;
   virtual int GetBottomPosition() const;
   virtual void SetPosition(int position);
+
+  // Line layout. Whether the item gets an entry on a printed line (every item gets one in the editor);
+  // the room after the symbol; the symbol's own width (by default two filled note heads).
+  virtual bool TakesSpace(TItemLine& line) const;
+  virtual int GetSpacing(TItemLine& line, const TItemPlacement& placement) const;
+  virtual int Measure(TItemLine& line, const TItemPlacement& placement) const;
+  // Draws the item with its entry's left edge at x, through the line's canvas (by default nothing).
+  virtual void Draw(TItemLine& line, const TItemPlacement& placement, int x);
 
   // Walks in play order.
   virtual void AdvanceTime(TMusicRunningData& running);

@@ -12,6 +12,12 @@ public:
   explicit TPatchData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemPatch; }
+
+  // Line layout (MarkLayout.cpp).
+  bool TakesSpace(TItemLine& line) const override;
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return -8; }
   // A bank select (controller 0) when it is on, then the program change; nothing for patch 0.

@@ -13,6 +13,11 @@ public:
   explicit TPerformanceStyle(TQMXStream& stream);
 
   int GetItemType() const override { return ItemPerformanceStyle; }
+
+  // Line layout (MarkLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }

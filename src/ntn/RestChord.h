@@ -37,6 +37,8 @@ public:
   void AdvanceTime(TMusicRunningData& running) override;
   void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
   void NormalizeAccidental(TMusicRunningData& running, bool force) override;
+  // Line layout (NoteLayout.cpp).
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
   void Transpose(TMusicRunningData& running, int semitones) override;
 
   // Takes the note into the chord part (the rest chord owns it afterwards, and `note` is left empty). The

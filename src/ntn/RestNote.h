@@ -12,6 +12,12 @@ public:
   TRestNote(const TRestNote&) = default;
 
   int GetItemType() const override { return ItemRest; }
+
+  // Line layout (NoteLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+  int GetSpacing(TItemLine& line, const TItemPlacement& placement) const override;
+
   TRestNote* GetRest() override { return this; }
   bool IsRest() const override { return true; }
 
@@ -39,6 +45,10 @@ public:
   void ClearWholeBar() { m_wholeBar = false; }
   // The bar length in ticks that a whole-bar rest lasts.
   int GetBarTicks() const { return m_barTicks; }
+
+protected:
+  // Draws the rest glyph shifted by the staff positions (a rest chord moves it clear of its notes).
+  void DrawRest(TItemLine& line, const TItemPlacement& placement, int x, int shift);
 
 private:
   bool m_wholeBar = false;

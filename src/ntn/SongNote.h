@@ -42,6 +42,11 @@ public:
   void Write(TQMXStream& stream) const override;
   bool IsNoteLike() const override { return true; }
 
+  // Line layout (NoteLayout.cpp).
+  int GetSpacing(TItemLine& line, const TItemPlacement& placement) const override;
+  // The room left for accidentals in front of the item on its entry.
+  int GetAccidentalWidth(TItemLine& line, const TItemPlacement& placement) const;
+
   // The written length in ticks: 768 shifted by the duration code, plus half of it when dotted or three
   // quarters when double dotted, and two thirds of that for a triplet member.
   int GetDuration() const override;
@@ -103,6 +108,8 @@ public:
   static int DurationToCode(TSongNote& item, int ticks, TTriplets triplets);
 
 protected:
+  // The room after a symbol of the item's duration, dots and triplet (NoteLayout.cpp).
+  int DurationSpacing(TItemLine& line) const;
   TSongNote(int durationCode, uint16_t attributes);
   TSongNote(const TSongNote&) = default;
   // Reads the shared leading part of every note-family record.

@@ -20,6 +20,11 @@ public:
   explicit TSpecialEnding(TQMXStream& stream);
 
   int GetItemType() const override { return ItemSpecialEnding; }
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
 
   void OnInsert(TMusicStaff& staff, int index) override;

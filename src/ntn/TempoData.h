@@ -20,6 +20,12 @@ public:
   explicit TTempoData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemTempo; }
+
+  // Line layout (MarkLayout.cpp).
+  bool TakesSpace(TItemLine& line) const override;
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }

@@ -16,6 +16,11 @@ public:
   explicit TTextExpression(TQMXStream& stream);
 
   int GetItemType() const override { return ItemTextExpression; }
+
+  // Line layout (MarkLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
   int GetPosition() const override { return m_position; }
   void SetPosition(int position) override { m_position = static_cast<int8_t>(position); }

@@ -17,6 +17,11 @@ public:
   explicit TTimeSignatureData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemTimeSignature; }
+
+  // Line layout (SignLayout.cpp).
+  int Measure(TItemLine& line, const TItemPlacement& placement) const override;
+  void Draw(TItemLine& line, const TItemPlacement& placement, int x) override;
+
   void Write(TQMXStream& stream) const override;
 
   // The running time signature becomes the item's.

@@ -11,8 +11,9 @@ TColor SysColor(int index) {
   return TColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-// Fills the pixels from (left, top) up to, not including, (right, bottom), as an opaque fill does. A box
-// without a pen covers one pixel less each way than its corners say, so the box is one larger.
+} // namespace
+
+// A box without a pen covers one pixel less each way than its corners say, so the box is one larger.
 void FillSolid(TDC& dc, int left, int top, int right, int bottom, TColor color) {
   if (right <= left || bottom <= top)
     return;
@@ -20,8 +21,6 @@ void FillSolid(TDC& dc, int left, int top, int right, int bottom, TColor color) 
   TBrushSelection brush(dc, TBrush{TBrushStyle::Solid, color});
   dc.Rectangle(left, top, right + 1, bottom + 1);
 }
-
-} // namespace
 
 bool TextFitsWidth(TDC& dc, const TFontDesc& font, std::u16string_view text, int width) {
   TFontSelection selection(dc, font);

@@ -260,6 +260,53 @@ TYPED_TEST(GdiPixels, TextByBaselineOrTopWithItsColours) {
   EXPECT_EQ(qGreen(image.pixel(60, 41)), 255); // the transparent one left white
 }
 
+TYPED_TEST(GdiPixels, PolygonsFillWithTheBrushInsideThePen) {
+  TDC& dc = this->DC();
+  dc.Select(TPen{TPenStyle::Solid, 1, TColor(255, 0, 0)});
+  dc.Select(TBrush{TBrushStyle::Solid, TColor(0, 0, 255)});
+  dc.Polygon({{10, 10}, {50, 10}, {30, 40}});
+  const QImage image = this->Pixels();
+  EXPECT_EQ(image.pixelColor(30, 20), QColor(0, 0, 255));
+  EXPECT_EQ(image.pixelColor(30, 10), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(30, 45), QColor(255, 255, 255));
+}
+
+TYPED_TEST(GdiPixels, InvertingAndBlitting) {
+  TDC& dc = this->DC();
+  dc.Select(TPen{TPenStyle::Null, 1, TColor()});
+  dc.Select(TBrush{TBrushStyle::Solid, TColor(0, 255, 0)});
+  dc.Rectangle(0, 0, 21, 21); // green 0..19
+  dc.InvertRect({10, 0, 30, 10});
+
+  QImage source(2, 1, QImage::Format_RGB32);
+  source.setPixelColor(0, 0, QColor(255, 0, 0));
+  source.setPixelColor(1, 0, QColor(255, 255, 255));
+  dc.BitBlt(40, 0, 2, 1, source, 0, 0, TRop::SrcCopy);
+  dc.BitBlt(0, 15, 2, 1, source, 0, 0, TRop::SrcInvert); // on green: red ^ green, white ^ green
+  dc.BitBlt(5, 15, 1, 1, source, 0, 0, TRop::SrcAnd);    // red & green is black
+  // A monochrome source takes the text colour for black and the background colour for white.
+  QImage mono(2, 1, QImage::Format_Mono);
+  mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  mono.setPixel(0, 0, 0);
+  mono.setPixel(1, 0, 1);
+  dc.SetTextColor(TColor(0, 0, 255));
+  dc.SetBkColor(TColor(255, 255, 0));
+  dc.BitBlt(50, 0, 2, 1, mono, 0, 0, TRop::SrcCopy);
+
+  const QImage image = this->Pixels();
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(0, 255, 0));
+  EXPECT_EQ(image.pixelColor(15, 5), QColor(255, 0, 255)); // green inverted
+  EXPECT_EQ(image.pixelColor(25, 5), QColor(0, 0, 0));     // white inverted
+  EXPECT_EQ(image.pixelColor(15, 12), QColor(0, 255, 0));
+  EXPECT_EQ(image.pixelColor(40, 0), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(41, 0), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(0, 15), QColor(255, 255, 0));
+  EXPECT_EQ(image.pixelColor(1, 15), QColor(255, 0, 255));
+  EXPECT_EQ(image.pixelColor(5, 15), QColor(0, 0, 0));
+  EXPECT_EQ(image.pixelColor(50, 0), QColor(0, 0, 255));
+  EXPECT_EQ(image.pixelColor(51, 0), QColor(255, 255, 0));
+}
+
 TEST(GdiPrinter, PainterContextTakesTheDeviceResolution) {
   QDir().mkpath(QV_TEST_OUTPUT_DIR);
   QPdfWriter writer(QString(QV_TEST_OUTPUT_DIR) + "/gdi-printer.pdf");

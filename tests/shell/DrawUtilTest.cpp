@@ -4,6 +4,7 @@
 #include "platform/gdi/QtDC.h"
 #include "platform/gdi/RecordingDC.h"
 
+#include "common/EventLoop.h"
 #include "common/QtWidgetsTestApp.h"
 
 #include <QScreen>

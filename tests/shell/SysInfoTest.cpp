@@ -3,6 +3,7 @@
 #include "platform/win/Version.h"
 #include "shell/StatusTarget.h"
 
+#include "common/EventLoop.h"
 #include "common/QtWidgetsTestApp.h"
 #include "common/TempConfigDir.h"
 #include "shell/MemoryRegistry.h"

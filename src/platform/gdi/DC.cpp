@@ -1,5 +1,6 @@
 #include "platform/gdi/DC.h"
 
+#include <QImage>
 #include <QString>
 
 #include "platform/gdi/FontEngine.h"
@@ -20,6 +21,9 @@ public:
   void Rectangle(const TRect&, const TPen&, const TBrush&) override {}
   void Ellipse(const TRect&, const TPen&, const TBrush&) override {}
   void Text(const TTextRun&) override {}
+  void Polygon(const std::vector<TPoint>&, const TPen&, const TBrush&) override {}
+  void Invert(const TRect&) override {}
+  void Blit(TPoint, const QImage&, const TRect&, TRop) override {}
 };
 
 } // namespace
@@ -97,6 +101,33 @@ void TDC::TextOut(int x, int y, std::u16string_view text) {
   run.origin = {left, baseline - metrics.ascent};
   run.baseline = baseline;
   m_backend->Text(run);
+}
+
+void TDC::Polygon(const std::vector<TPoint>& points) {
+  if (points.size() >= 2) {
+    m_backend->Polygon(points, m_pen, m_brush);
+  }
+}
+
+void TDC::InvertRect(const TRect& rect) {
+  if (rect.right > rect.left && rect.bottom > rect.top) {
+    m_backend->Invert(rect);
+  }
+}
+
+void TDC::BitBlt(int x, int y, int width, int height, const QImage& source, int xSource, int ySource, TRop rop) {
+  if (width <= 0 || height <= 0 || source.isNull()) {
+    return;
+  }
+  const TRect sourceRect{xSource, ySource, xSource + width, ySource + height};
+  if (source.depth() != 1) {
+    m_backend->Blit({x, y}, source, sourceRect, rop);
+    return;
+  }
+  QImage colours = source.convertToFormat(QImage::Format_Mono);
+  colours.setColorTable({qRgb(m_textColor.red, m_textColor.green, m_textColor.blue),
+                         qRgb(m_bkColor.red, m_bkColor.green, m_bkColor.blue)});
+  m_backend->Blit({x, y}, colours.convertToFormat(QImage::Format_RGB32), sourceRect, rop);
 }
 
 TSize TDC::GetTextExtent(std::u16string_view text) const { return TFontEngine::TextExtent(m_font, ToQString(text)); }

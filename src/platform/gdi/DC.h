@@ -12,8 +12,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/GdiObjects.h"
+
+class QImage;
+
+// Raster operations of BitBlt: how the source's pixels combine with the destination's.
+enum class TRop {
+  SrcCopy,   // the source replaces the destination
+  SrcInvert, // source exclusive-or destination
+  SrcAnd,    // source and destination
+};
 
 // What one target does with a drawing call. The front has already applied its state.
 class TDCBackend {
@@ -26,6 +36,13 @@ public:
   virtual void Arc(const TRect& box, TPoint start, TPoint end, const TPen& pen) = 0;
   virtual void Rectangle(const TRect& box, const TPen& pen, const TBrush& brush) = 0;
   virtual void Ellipse(const TRect& box, const TPen& pen, const TBrush& brush) = 0;
+  // The closed polygon through the points, filled with the brush and outlined with the pen.
+  virtual void Polygon(const std::vector<TPoint>& points, const TPen& pen, const TBrush& brush) = 0;
+  // Inverts every pixel of the rectangle (right and bottom outside it).
+  virtual void Invert(const TRect& rect) = 0;
+  // The source's pixels of sourceRect onto the destination at `to`, combined by `rop`. The source is a
+  // colour image: the front has already turned a monochrome one into colours.
+  virtual void Blit(TPoint to, const QImage& source, const TRect& sourceRect, TRop rop) = 0;
   // `at` is the reference point that `align` names; `origin` is the text's top-left corner and `baseline`
   // its baseline y, both already worked out by the front from the font's metrics.
   struct TTextRun {
@@ -80,6 +97,13 @@ public:
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
   void TextOut(int x, int y, std::u16string_view text);
+  void Polygon(const std::vector<TPoint>& points);
+  // The pixels of the rectangle inverted (InvertRect, PatBlt with DSTINVERT).
+  void InvertRect(const TRect& rect);
+  // Copies width x height pixels of the source from (xSource, ySource) to (x, y) with the raster
+  // operation. A monochrome source (QImage::Format_Mono/MonoLSB) is turned into colours first, as GDI
+  // does: its black (0) pixels become the text colour, its white (1) pixels the background colour.
+  void BitBlt(int x, int y, int width, int height, const QImage& source, int xSource, int ySource, TRop rop);
 
   // Measuring in the selected font.
   TSize GetTextExtent(std::u16string_view text) const;

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -18,6 +20,10 @@ QString MapFace(const std::string& face) {
   const QString name = QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size()));
   if (name.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0) {
     return QStringLiteral("Liberation Serif");
+  }
+  // The face of the stock variable-pitch font of dialogs and tabs.
+  if (name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+    return QStringLiteral("Liberation Sans");
   }
   return name;
 }
@@ -40,7 +46,8 @@ void TFontEngine::EnsureFontsRegistered() {
   // machine lays text out with the same font files.
   for (const char* dir : {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"}) {
     const QDir folder(QString::fromLatin1(dir));
-    for (const QString& file : folder.entryList({QStringLiteral("LiberationSerif-*.ttf")}, QDir::Files)) {
+    for (const QString& file : folder.entryList(
+             {QStringLiteral("LiberationSerif-*.ttf"), QStringLiteral("LiberationSans-*.ttf")}, QDir::Files)) {
       RegisterFile(folder.filePath(file));
     }
   }
@@ -86,15 +93,52 @@ QFont TFontEngine::ToQFont(const TFontDesc& desc) {
   return font;
 }
 
+namespace {
+
+// Measuring through Qt builds a font and shapes the text every time; drawing a score measures the same few
+// fonts and texts hundreds of thousands of times (every text drawn is measured to align it). The results
+// depend only on the description and the text once the program's fonts are registered, so they are kept,
+// per thread, a bounded number at a time.
+constexpr size_t kMaxCachedMeasures = 8192;
+
+std::string FontKey(const TFontDesc& desc) {
+  return desc.Describe() + "/" + std::to_string(static_cast<int>(desc.outPrecision)) + "/" +
+         std::to_string(static_cast<int>(desc.family));
+}
+
+template <class TMap> void Bound(TMap& map) {
+  if (map.size() >= kMaxCachedMeasures)
+    map.clear();
+}
+
+} // namespace
+
 TFontEngine::TMetrics TFontEngine::Metrics(const TFontDesc& desc) {
+  EnsureFontsRegistered();
+  thread_local std::unordered_map<std::string, TMetrics> cache;
+  std::string key = FontKey(desc);
+  if (const auto found = cache.find(key); found != cache.end())
+    return found->second;
   const QFontMetricsF metrics(ToQFont(desc));
-  return {static_cast<int>(std::lround(metrics.ascent())), static_cast<int>(std::lround(metrics.descent()))};
+  const TMetrics result{static_cast<int>(std::lround(metrics.ascent())),
+                        static_cast<int>(std::lround(metrics.descent()))};
+  Bound(cache);
+  cache.emplace(std::move(key), result);
+  return result;
 }
 
 TSize TFontEngine::TextExtent(const TFontDesc& desc, const QString& text) {
+  EnsureFontsRegistered();
+  thread_local std::unordered_map<std::string, TSize> cache;
+  std::string key = FontKey(desc) + '\n' + text.toStdString();
+  if (const auto found = cache.find(key); found != cache.end())
+    return found->second;
   const QFontMetricsF metrics(ToQFont(desc));
   const TMetrics m = Metrics(desc);
-  return {static_cast<int>(std::lround(metrics.horizontalAdvance(text))), m.ascent + m.descent};
+  const TSize result{static_cast<int>(std::lround(metrics.horizontalAdvance(text))), m.ascent + m.descent};
+  Bound(cache);
+  cache.emplace(std::move(key), result);
+  return result;
 }
 
 TABCWidth TFontEngine::CharABCWidth(const TFontDesc& desc, char16_t code) {

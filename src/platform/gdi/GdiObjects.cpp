@@ -19,3 +19,12 @@ std::string TBrush::Describe() const {
 std::string TFontDesc::Describe() const {
   return face + "/" + std::to_string(height) + "/" + std::to_string(weight) + (italic ? "/i" : "");
 }
+
+TFontDesc GetStockFont(TStockFont) {
+  TFontDesc font;
+  font.face = "MS Sans Serif";
+  font.height = -11; // 8 points at 96 pixels per inch
+  font.weight = 400;
+  font.family = TFontFamily::Swiss;
+  return font;
+}

@@ -58,6 +58,11 @@ struct TFontDesc {
   std::string Describe() const;
 };
 
+// The system's stock fonts. ANSI_VAR_FONT is 8-point "MS Sans Serif", which the font engine draws with
+// Liberation Sans (registered from its files), so texts in it measure the same on every machine.
+enum class TStockFont { AnsiVar };
+TFontDesc GetStockFont(TStockFont font);
+
 struct TPoint {
   int x = 0;
   int y = 0;

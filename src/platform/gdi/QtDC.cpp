@@ -134,6 +134,46 @@ public:
     p.drawEllipse(OutlineBox(box));
   }
 
+  void Polygon(const std::vector<TPoint>& points, const TPen& pen, const TBrush& brush) override {
+    QPolygon polygon;
+    for (const TPoint& point : points) {
+      polygon << QPoint(point.x, point.y);
+    }
+    QPainter& p = Painter();
+    p.setPen(pen.style == TPenStyle::Null ? QPen(Qt::NoPen) : StrokePen(pen));
+    p.setBrush(FillBrush(brush));
+    p.drawPolygon(polygon);
+  }
+
+  void Invert(const TRect& rect) override {
+    // GDI inverts the destination's bits; Qt's raster engines do the same with a raster operation.
+    QPainter& p = Painter();
+    const QPainter::CompositionMode mode = p.compositionMode();
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), Qt::black);
+    p.setCompositionMode(mode);
+  }
+
+  void Blit(TPoint to, const QImage& source, const TRect& sourceRect, TRop rop) override {
+    QPainter& p = Painter();
+    const QPainter::CompositionMode mode = p.compositionMode();
+    switch (rop) {
+    case TRop::SrcCopy:
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      break;
+    case TRop::SrcInvert:
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      break;
+    case TRop::SrcAnd:
+      p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+      break;
+    }
+    p.drawImage(
+        QPoint(to.x, to.y), source,
+        QRect(sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top));
+    p.setCompositionMode(mode);
+  }
+
   void Text(const TTextRun& run) override {
     const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
     const QFont font = TFontEngine::ToQFont(*run.font);

@@ -52,6 +52,18 @@ public:
   void Ellipse(const TRect& box, const TPen& pen, const TBrush& brush) override {
     m_lines.push_back("Ellipse " + Box(box) + " pen=" + pen.Describe() + " brush=" + brush.Describe());
   }
+  void Polygon(const std::vector<TPoint>& points, const TPen& pen, const TBrush& brush) override {
+    std::string line = "Polygon";
+    for (const TPoint& point : points) {
+      line += " " + Point(point);
+    }
+    m_lines.push_back(line + " pen=" + pen.Describe() + " brush=" + brush.Describe());
+  }
+  void Invert(const TRect& rect) override { m_lines.push_back("InvertRect " + Box(rect)); }
+  void Blit(TPoint to, const QImage& source, const TRect& sourceRect, TRop rop) override {
+    const char* name = rop == TRop::SrcCopy ? "SRCCOPY" : rop == TRop::SrcInvert ? "SRCINVERT" : "SRCAND";
+    m_lines.push_back("BitBlt " + Point(to) + " source=" + Box(sourceRect) + " rop=" + name);
+  }
   void Text(const TTextRun& run) override {
     const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
     m_lines.push_back("TextOut " + Point(run.at) + " \"" + text.toStdString() + "\" font=" + run.font->Describe() +

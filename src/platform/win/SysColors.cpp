@@ -33,10 +33,18 @@ constexpr std::array<COLORREF, 25> Windows95Scheme = {
     RGB(255, 255, 225), // tool tip background
 };
 
+// What GetSysColor answers: the scheme, unless a test changed a colour.
+std::array<COLORREF, 25> Colors = Windows95Scheme;
+
+bool InTable(int index) { return index >= 0 && index < static_cast<int>(Colors.size()); }
+
 } // namespace
 
-COLORREF GetSysColor(int index) {
-  if (index < 0 || index >= static_cast<int>(Windows95Scheme.size()))
-    return RGB(0, 0, 0);
-  return Windows95Scheme[static_cast<size_t>(index)];
+COLORREF GetSysColor(int index) { return InTable(index) ? Colors[static_cast<size_t>(index)] : RGB(0, 0, 0); }
+
+void SetSysColor(int index, COLORREF color) {
+  if (InTable(index))
+    Colors[static_cast<size_t>(index)] = color;
 }
+
+void ResetSysColors() { Colors = Windows95Scheme; }

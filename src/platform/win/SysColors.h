@@ -42,3 +42,6 @@ enum : int {
 
 // The colour of the index; black for an index outside the table.
 COLORREF GetSysColor(int index);
+// Tests change single colours (an index outside the table is ignored) and put the scheme back. UI thread only.
+void SetSysColor(int index, COLORREF color);
+void ResetSysColors();

@@ -13,3 +13,7 @@ inline constexpr uint32_t Windows31Version = 0x80000a03u;
 uint32_t GetVersion();
 // Replaces what GetVersion reports from now on; objects that read it before keep their flags.
 void SetVersion(uint32_t version);
+// The same for a Windows 95 family version major.minor.
+inline void SetWindowsVersion(unsigned major, unsigned minor) {
+  SetVersion(0x80000000u | (minor & 0xFFu) << 8 | (major & 0xFFu));
+}

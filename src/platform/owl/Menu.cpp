@@ -1,0 +1,239 @@
+#include "platform/owl/Menu.h"
+
+#include "platform/owl/Window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+const char* const CommandProperty = "qvCommand";
+const char* const OwnedProperty = "qvOwned"; // the item posts its command itself
+
+bool IsCommand(const QAction* action) {
+  return !action->isSeparator() && !action->menu() && action->property(CommandProperty).isValid();
+}
+
+unsigned CommandOf(const QAction* action) { return action->property(CommandProperty).toUInt(); }
+
+void AddTo(QWidget* menu, QAction* action) { menu->addAction(action); }
+
+void ConnectPopup(QMenu* popup, TWindow* owner) {
+  if (!owner)
+    return;
+  const HWND handle = owner->GetHandle();
+  QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, handle] {
+    if (TWindow* w = TWindow::FromHandle(handle))
+      EnableMenuItems(popup, *w);
+  });
+}
+
+QAction* NewCommand(QWidget* menu, unsigned id, const std::string& text, TWindow* owner) {
+  auto* action = new QAction(QString::fromStdString(text), menu);
+  action->setProperty(CommandProperty, id);
+  // No Qt shortcut: the text after "\t" is only shown.
+  action->setShortcutContext(Qt::WidgetShortcut);
+  if (owner) {
+    const HWND handle = owner->GetHandle();
+    action->setProperty(OwnedProperty, true);
+    QObject::connect(action, &QAction::triggered, action,
+                     [handle, id] { ::PostMessage(handle, WM_COMMAND, MakeCommandParam(id, 0), 0); });
+  }
+  AddTo(menu, action);
+  return action;
+}
+
+QAction* Find(const QWidget* menu, unsigned id) {
+  for (QAction* a : menu->actions()) {
+    if (IsCommand(a) && CommandOf(a) == id)
+      return a;
+    if (a->menu())
+      if (QAction* found = Find(a->menu(), id))
+        return found;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+std::string EscapeMenuText(std::string_view name) {
+  std::string escaped;
+  for (char c : name) {
+    escaped += c;
+    if (c == '&')
+      escaped += '&';
+  }
+  return escaped;
+}
+
+void FillMenu(QWidget* menu, const TMenuTemplate& items, TWindow* owner) {
+  for (const TMenuItemTemplate& item : items) {
+    switch (item.Kind) {
+    case TMenuItemKind::Command:
+      NewCommand(menu, item.Id, item.Text, owner);
+      break;
+    case TMenuItemKind::Separator: {
+      auto* separator = new QAction(menu);
+      separator->setSeparator(true);
+      AddTo(menu, separator);
+      break;
+    }
+    case TMenuItemKind::Popup: {
+      auto* popup = new QMenu(QString::fromStdString(item.Text), menu);
+      FillMenu(popup, item.Items, owner);
+      ConnectPopup(popup, owner);
+      AddTo(menu, popup->menuAction());
+      break;
+    }
+    }
+  }
+}
+
+std::unique_ptr<QMenu> CreatePopupMenu(const TMenuTemplate& items, TWindow* owner) {
+  auto menu = std::make_unique<QMenu>();
+  FillMenu(menu.get(), items, owner);
+  ConnectPopup(menu.get(), owner);
+  return menu;
+}
+
+void EnableMenuItems(QMenu* menu, TWindow& owner) {
+  for (QAction* a : menu->actions()) {
+    if (!IsCommand(a))
+      continue;
+    TMenuItemEnabler ce(*a, CommandOf(a));
+    owner.EvCommandEnable(ce);
+  }
+}
+
+// --- TMenu
+
+TMenu::TMenu(QWidget* menu, TWindow* owner) : m_menu(menu), m_owner(owner) {}
+
+int TMenu::GetMenuItemCount() const { return static_cast<int>(m_menu->actions().size()); }
+
+unsigned TMenu::GetMenuItemID(int position) const {
+  const auto actions = m_menu->actions();
+  if (position < 0 || position >= actions.size())
+    return 0;
+  const QAction* a = actions[position];
+  if (a->menu())
+    return static_cast<unsigned>(-1);
+  return IsCommand(a) ? CommandOf(a) : 0;
+}
+
+std::string TMenu::GetMenuStringByPosition(int position) const {
+  const auto actions = m_menu->actions();
+  if (position < 0 || position >= actions.size())
+    return {};
+  return actions[position]->text().toStdString();
+}
+
+std::string TMenu::GetMenuString(unsigned id) const {
+  const QAction* a = FindCommand(id);
+  return a ? a->text().toStdString() : std::string();
+}
+
+QMenu* TMenu::GetSubMenu(int position) const {
+  const auto actions = m_menu->actions();
+  if (position < 0 || position >= actions.size())
+    return nullptr;
+  return actions[position]->menu();
+}
+
+void TMenu::AppendCommand(unsigned id, const std::string& text) { NewCommand(m_menu, id, text, m_owner); }
+
+void TMenu::AppendSeparator() { FillMenu(m_menu, {MenuSeparator()}, m_owner); }
+
+void TMenu::AppendItems(const TMenuTemplate& items) { FillMenu(m_menu, items, m_owner); }
+
+bool TMenu::RemoveByPosition(int position) {
+  const auto actions = m_menu->actions();
+  if (position < 0 || position >= actions.size())
+    return false;
+  QAction* a = actions[position];
+  m_menu->removeAction(a);
+  if (a->parent() == m_menu)
+    delete a;
+  return true;
+}
+
+bool TMenu::RemoveCommand(unsigned id) {
+  QAction* a = FindCommand(id);
+  if (!a)
+    return false;
+  const auto widgets = a->associatedObjects();
+  for (QObject* w : widgets)
+    if (auto* widget = qobject_cast<QWidget*>(w))
+      widget->removeAction(a);
+  delete a;
+  return true;
+}
+
+bool TMenu::SetText(unsigned id, const std::string& text) {
+  QAction* a = FindCommand(id);
+  if (a)
+    a->setText(QString::fromStdString(text));
+  return a != nullptr;
+}
+
+bool TMenu::EnableCommand(unsigned id, bool enable) {
+  QAction* a = FindCommand(id);
+  if (a)
+    a->setEnabled(enable);
+  return a != nullptr;
+}
+
+bool TMenu::CheckCommand(unsigned id, bool check) {
+  QAction* a = FindCommand(id);
+  if (a) {
+    a->setCheckable(true);
+    a->setChecked(check);
+  }
+  return a != nullptr;
+}
+
+bool TMenu::IsCommandEnabled(unsigned id) const {
+  const QAction* a = FindCommand(id);
+  return a && a->isEnabled();
+}
+
+bool TMenu::IsCommandChecked(unsigned id) const {
+  const QAction* a = FindCommand(id);
+  return a && a->isChecked();
+}
+
+QAction* TMenu::FindCommand(unsigned id) const { return Find(m_menu, id); }
+
+// --- enabler
+
+TMenuItemEnabler::TMenuItemEnabler(QAction& action, unsigned id) : TCommandEnabler(id), m_action(action) {}
+
+void TMenuItemEnabler::Enable(bool enable) {
+  TCommandEnabler::Enable(enable);
+  m_action.setEnabled(enable);
+}
+
+void TMenuItemEnabler::SetText(const std::string& text) { m_action.setText(QString::fromStdString(text)); }
+
+void TMenuItemEnabler::SetCheck(int state) {
+  m_action.setCheckable(true);
+  m_action.setChecked(state == Checked);
+}
+
+// --- popups
+
+unsigned TrackPopupMenu(QMenu& menu, const TPoint& screenPoint, TWindow& owner) {
+  bool owned = false;
+  for (const QAction* a : menu.actions())
+    owned = owned || a->property(OwnedProperty).isValid();
+  if (!owned)
+    EnableMenuItems(&menu, owner);
+  QAction* chosen = menu.exec(QPoint(screenPoint.x, screenPoint.y));
+  if (!chosen || !IsCommand(chosen))
+    return 0;
+  // An item built with an owner has posted its command itself.
+  if (!chosen->property(OwnedProperty).isValid())
+    owner.PostMessage(WM_COMMAND, MakeCommandParam(CommandOf(chosen), 0), 0);
+  return CommandOf(chosen);
+}

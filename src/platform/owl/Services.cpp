@@ -1,0 +1,195 @@
+#include "platform/owl/Services.h"
+
+#include "platform/owl/ServiceSlot.h"
+#include "platform/owl/Window.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+QWidget* OwnerWidget(TWindow* owner) {
+  QWidget* w = owner ? owner->GetWidget() : nullptr;
+  return w ? w->window() : nullptr;
+}
+
+class TQtMessageBoxes : public TMessageBoxService {
+public:
+  int Show(TWindow* owner, const std::string& text, const std::string& caption, unsigned style) override {
+    QMessageBox box(OwnerWidget(owner));
+    box.setText(QString::fromStdString(text));
+    box.setWindowTitle(QString::fromStdString(caption));
+    switch (style & MB_ICONMASK) {
+    case MB_ICONHAND:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONINFORMATION:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
+    }
+    struct TButton {
+      QMessageBox::StandardButton Button;
+      int Result;
+    };
+    std::vector<TButton> buttons;
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+      break;
+    case MB_YESNOCANCEL:
+      buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNO:
+      buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+      break;
+    case MB_RETRYCANCEL:
+      buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    default:
+      buttons = {{QMessageBox::Ok, IDOK}};
+      break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const TButton& b : buttons)
+      all |= b.Button;
+    box.setStandardButtons(all);
+    box.setDefaultButton(buttons.front().Button);
+    const int chosen = box.exec();
+    for (const TButton& b : buttons)
+      if (chosen == b.Button)
+        return b.Result;
+    // Closed by the window's close box or Escape: the box's cancelling answer.
+    for (const TButton& b : buttons)
+      if (b.Result == IDCANCEL || b.Result == IDNO)
+        return b.Result;
+    return buttons.front().Result;
+  }
+};
+
+// "Name|a;b|Other|c|" as Qt's "Name (a b);;Other (c)". Each pattern is given in both letter cases, as the
+// program's extension checks ignore case.
+QString QtFilterOf(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+  QStringList result;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+      patterns << p;
+      if (p.toLower() != p)
+        patterns << p.toLower();
+      else if (p.toUpper() != p)
+        patterns << p.toUpper();
+    }
+    result << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return result.join(";;");
+}
+
+class TQtFileDialogs : public TFileDialogService {
+public:
+  std::string Run(TWindow* owner, const TFileDialogRequest& r) override {
+    QFileDialog dialog(OwnerWidget(owner), QString::fromStdString(r.Title), QString::fromStdString(r.InitialDirectory),
+                       QtFilterOf(r.Filter));
+    dialog.setAcceptMode(r.Kind == TFileDialogRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.Kind == TFileDialogRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QString::fromStdString(r.DefaultExtension));
+    if (!r.OverwritePrompt)
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!r.FileName.empty() && r.FileName.find('*') == std::string::npos)
+      dialog.selectFile(QString::fromStdString(r.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return {};
+    return dialog.selectedFiles().front().toStdString();
+  }
+};
+
+// Shows the topics of a help file as HTML pages in the folder "help" beside it: <context>.html for a
+// context, contents.html for the contents and the search.
+class TBrowserHelp : public THelpService {
+public:
+  bool WinHelp(TWindow* owner, const std::string& helpFile, unsigned command, uint32_t data) override {
+    if (command == HELP_QUIT) {
+      if (m_viewer)
+        m_viewer->deleteLater();
+      return true;
+    }
+    const QString folder = QFileInfo(QString::fromStdString(helpFile)).absolutePath() + "/help/";
+    const QString page = command == HELP_CONTEXT ? folder + QString::number(data) + ".html" : folder + "contents.html";
+    if (!m_viewer) {
+      m_viewer = new QTextBrowser; // a top-level window; Qt deletes it when it is closed
+      m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+      m_viewer->resize(520, 600);
+    }
+    m_viewer->setWindowTitle(QFileInfo(QString::fromStdString(helpFile)).fileName());
+    if (QFile::exists(page))
+      m_viewer->setSource(QUrl::fromLocalFile(page));
+    else
+      m_viewer->setPlainText(QStringLiteral("There is no help topic for this item (%1).").arg(data));
+    m_viewer->show();
+    m_viewer->raise();
+    return QFile::exists(page);
+  }
+
+private:
+  QPointer<QTextBrowser> m_viewer;
+};
+
+class TSystemClock : public TClockService {
+public:
+  int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
+};
+
+TServiceSlot<TMessageBoxService, TQtMessageBoxes> MessageBoxes;
+TServiceSlot<TFileDialogService, TQtFileDialogs> FileDialogs;
+TServiceSlot<THelpService, TBrowserHelp> Help;
+TServiceSlot<TClockService, TSystemClock> Clock;
+
+} // namespace
+
+TMessageBoxService& GetMessageBoxService() { return MessageBoxes.Get(); }
+TMessageBoxService* SetMessageBoxService(TMessageBoxService* s) { return MessageBoxes.Set(s); }
+TFileDialogService& GetFileDialogService() { return FileDialogs.Get(); }
+TFileDialogService* SetFileDialogService(TFileDialogService* s) { return FileDialogs.Set(s); }
+THelpService& GetHelpService() { return Help.Get(); }
+THelpService* SetHelpService(THelpService* s) { return Help.Set(s); }
+TClockService& GetClockService() { return Clock.Get(); }
+TClockService* SetClockService(TClockService* s) { return Clock.Set(s); }
+
+bool WinHelp(TWindow* owner, const std::string& helpFile, unsigned command, uint32_t data) {
+  return GetHelpService().WinHelp(owner, helpFile, command, data);
+}
+
+TScriptedMessageBoxes::TScriptedMessageBoxes() : m_previous(SetMessageBoxService(this)) {}
+
+TScriptedMessageBoxes::~TScriptedMessageBoxes() { SetMessageBoxService(m_previous); }
+
+int TScriptedMessageBoxes::Show(TWindow*, const std::string& text, const std::string& caption, unsigned style) {
+  Shown.push_back({text, caption, style});
+  if (!Answers.empty()) {
+    const int answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return answer;
+  }
+  const unsigned type = style & MB_TYPEMASK;
+  return type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES : IDOK;
+}

@@ -1,0 +1,201 @@
+// Drawing a staff line: the slant and the place of beam lines, the beams of mixed values, ties that run to
+// the line's end, lyric rows, and what items draw through the canvas, on a recording device context.
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "LayoutFixture.h"
+#include "ntn/ClefData.h"
+#include "ntn/Lyrics.h"
+
+namespace {
+
+class StaffDrawTest : public TLayoutFixture {
+protected:
+  // A beam group of eighths on the positions, after a quarter and a bar line.
+  void BeamGroup(std::vector<int> positions, int code = DurEighth) {
+    auto items = Items(LayoutNote(), LayoutBar());
+    for (size_t i = 0; i < positions.size(); ++i) {
+      auto note = std::make_unique<TMusicNote>(positions[i], code);
+      note->SetBeamState(i == 0 ? GroupFirst : i + 1 == positions.size() ? GroupLast : GroupMiddle);
+      items.push_back(std::move(note));
+    }
+    AddStaff(std::move(items));
+    m_layout.LayoutPrintFrom({0}, 100000);
+  }
+  TGroupShape Shape(TGroupKind kind = GroupBeam) {
+    TGroupShape shape;
+    int end = 0;
+    EXPECT_TRUE(Line().ShapeGroup(kind, Line().PlacementOfItem(3), 0, shape, end));
+    return shape;
+  }
+  int Space() const { return m_fonts.GetStaffSpace(); }
+  // The y at which a text was written (top-left aligned), or -1.
+  int TextY(const std::string& text) const {
+    for (const std::string& line : m_dc.Lines()) {
+      int x = 0, y = 0;
+      if (std::sscanf(line.c_str(), "TextOut %d,%d", &x, &y) == 2 && line.find("\"" + text + "\"") != std::string::npos)
+        return y;
+    }
+    return -1;
+  }
+};
+
+TEST_F(StaffDrawTest, BeamSlantFollowsStepsAndFlattensOtherwise) {
+  struct TCase {
+    std::vector<int> positions;
+    bool slanted;
+  };
+  const TCase cases[] = {{{4, 3, 2, 1}, true}, {{4, 3, 2, -3}, false}, {{4, 2, 3, 1}, false}, {{1, 2, 3, 4}, true}};
+  for (const TCase& c : cases) {
+    m_score.DetachStaff(0);
+    m_layout.ClearStaves();
+    BeamGroup(c.positions);
+    const TGroupShape shape = Shape();
+    EXPECT_EQ(shape.t != shape.u, c.slanted) << c.positions[3];
+  }
+}
+
+TEST_F(StaffDrawTest, BeamLineStandsAboveTheHighestNote) {
+  BeamGroup({4, 3, 2, 1});
+  m_fonts.SetOriginY(Line().GetY());
+  const TGroupShape shape = Shape();
+  ASSERT_EQ(shape.direction, 1);
+  // Rising to the right: the right end keeps 3 + 1 staff spaces from the highest note.
+  EXPECT_EQ(shape.u, Line().GetY() + (1 * Space()) / 2 - 4 * Space());
+  EXPECT_GT(shape.t, shape.u);
+  for (const TGroupShape::TPoint& point : shape.points)
+    EXPECT_LT(shape.BeamY(point.x), point.y);
+}
+
+TEST_F(StaffDrawTest, SteepGroupIsLimitedToFortyFiveDegrees) {
+  BeamGroup({6, -6});
+  const TGroupShape shape = Shape();
+  ASSERT_NE(shape.t, shape.u);
+  EXPECT_LE(std::abs(shape.t - shape.u), std::abs(shape.xn - shape.x0));
+}
+
+TEST(BeamPlan, HalfBeamsForMixedValues) {
+  auto shape = [](std::vector<int> beams) {
+    TGroupShape s;
+    for (size_t i = 0; i < beams.size(); ++i)
+      s.points.push_back({static_cast<int>(i) * 100, 0, beams[i], true});
+    return s;
+  };
+  // Eighth, sixteenth, sixteenth: one beam over all, a second from the second stem to the third.
+  EXPECT_EQ(PlanBeams(shape({1, 2, 2})), (std::vector<TBeamSegment>{{0, 100, 1}, {100, 200, 2}}));
+  // Eighth, sixteenth, eighth: the sixteenth's second beam runs half way back toward the first note.
+  EXPECT_EQ(PlanBeams(shape({1, 2, 1})), (std::vector<TBeamSegment>{{0, 50, 1}, {50, 100, 2}, {100, 200, 1}}));
+  // Sixteenth, eighth: a half second beam from the first stem toward the second.
+  EXPECT_EQ(PlanBeams(shape({2, 1})), (std::vector<TBeamSegment>{{0, 50, 2}, {50, 100, 1}}));
+  // A rest inside keeps the beams running over it.
+  TGroupShape withRest = shape({2, 0, 2});
+  withRest.points[1].pitched = false;
+  EXPECT_EQ(PlanBeams(withRest), (std::vector<TBeamSegment>{{0, 100, 2}, {100, 200, 2}}));
+}
+
+TEST_F(StaffDrawTest, LongGroupsAreDrawnWhole) {
+  std::vector<int> positions;
+  for (int i = 0; i < 30; ++i)
+    positions.push_back(i % 2);
+  BeamGroup(positions, DurSixteenth);
+  const TGroupShape shape = Shape();
+  EXPECT_EQ(shape.points.size(), 30u);
+  m_dc.Clear();
+  Line().DrawStaffLine(TDrawBand{}, 0, 0);
+  EXPECT_FALSE(m_dc.Lines().empty());
+}
+
+TEST_F(StaffDrawTest, BeamedTripletShowsItsNumberBeyondTheBeam) {
+  auto items = Items(LayoutNote(), LayoutBar());
+  for (int i = 0; i < 3; ++i) {
+    auto note = std::make_unique<TMusicNote>(2, DurEighth);
+    const int state = i == 0 ? GroupFirst : i == 2 ? GroupLast : GroupMiddle;
+    note->SetBeamState(state);
+    note->SetTripletState(state);
+    items.push_back(std::move(note));
+  }
+  AddStaff(std::move(items));
+  m_layout.LayoutPrintFrom({0}, 100000);
+  m_fonts.SetOriginY(Line().GetY());
+  const TGroupShape shape = Shape();
+  EXPECT_TRUE(shape.sameGroups);
+  TGroupShape triplet;
+  int end = 0;
+  EXPECT_FALSE(Line().ShapeGroup(GroupTriplet, Line().PlacementOfItem(3), 0, triplet, end))
+      << "the beam drawing numbers it";
+  m_dc.Clear();
+  Line().DrawStaffLine(TDrawBand{}, 0, 0);
+  const int y = TextY("3");
+  ASSERT_GE(y, 0) << m_dc.Dump();
+  // Centred 1.5 staff spaces above the (flat) beam line.
+  ASSERT_EQ(shape.t, shape.u);
+  EXPECT_LT(y, shape.t - Space());
+  EXPECT_GT(y, shape.t - 3 * Space());
+}
+
+TEST_F(StaffDrawTest, TieToTheNextLineRunsToTheLastEntry) {
+  // 0 bar, 1 note tied out, 2 bar, 3 note tied in, 4 closing bar; the line is cut after item 2.
+  auto tied = std::make_unique<TMusicNote>(0, DurQuarter, AttrMask(AttrTieOut));
+  AddStaff(Items(std::move(tied), LayoutBar(), std::make_unique<TMusicNote>(0, DurQuarter), LayoutNote()));
+  m_layout.LayoutPrintFrom({0}, 100000);
+  TStaffDrawInfo& line = Line();
+  ASSERT_TRUE(line.GetStaff()->GetItem(3)->GetNote(0)->HasAttribute(AttrTieIn));
+  int distance = 0;
+  const int entry = line.PlacementOfItem(1);
+  EXPECT_TRUE(line.FindTiePartnerAfter(entry, 0, distance));
+  line.CutAtTicks(192);
+  ASSERT_EQ(line.LastDrawnItem(), 2);
+  EXPECT_FALSE(line.FindTiePartnerAfter(entry, 0, distance));
+  const TItemPlacement& own = line.GetPlacement(entry);
+  EXPECT_EQ(distance, own.GetWidth() - own.MeasureItem(line));
+  // The tied note of the next line draws the tie from the line's start (the carried bar line's left edge).
+  m_layout.LayoutPrintFrom({3}, 100000);
+  int before = 0;
+  EXPECT_FALSE(Line().FindTiePartnerBefore(Line().PlacementOfItem(3), 0, before));
+  EXPECT_EQ(before, Line().GetPlacement(0).GetWidth());
+}
+
+TEST_F(StaffDrawTest, LyricRowsStandAboveTheLowerBoundary) {
+  TMusicStaff& staff = AddStaff(Items(LayoutNote(), LayoutNote()));
+  auto lyrics = std::make_unique<TStaffLyrics>();
+  for (const char* first : {"one", "two", "three"}) {
+    auto text = std::make_unique<TLyricText>();
+    text->AddSyllable(kLyricFirst, first);
+    text->AddSyllable(kLyricHyphen, "x");
+    lyrics->Add(std::move(text));
+  }
+  staff.SetLyrics(std::move(lyrics));
+  m_layout.GetStaffInfo(0)->SetStaff(0);
+  m_layout.StackStaves();
+  m_layout.LayoutPrintFrom({0}, 100000);
+  m_dc.Clear();
+  Line().DrawStaffLine(TDrawBand{}, 0, 0);
+  const int y = Line().GetY();
+  const int half = Space() / 2;
+  const int one = TextY("one"), two = TextY("two"), three = TextY("three");
+  ASSERT_GE(one, 0);
+  // The first line highest, four positions apart; the last at b - 2 = 10, the text centred on it.
+  EXPECT_EQ(two - one, 4 * half);
+  EXPECT_EQ(three - two, 4 * half);
+  EXPECT_LT(three, y + 10 * half);
+  EXPECT_GT(three, y + 6 * half);
+  EXPECT_NE(TextY("-"), -1) << "the hyphen between the syllables";
+}
+
+TEST_F(StaffDrawTest, OnlyTheBandIsDrawn) {
+  std::vector<std::unique_ptr<TNotatedItem>> items;
+  for (int i = 0; i < 40; ++i)
+    items.push_back(LayoutNote(i % 5));
+  AddStaff(std::move(items));
+  m_layout.LayoutPrintFrom({0}, 100000);
+  m_dc.Clear();
+  Line().DrawStaffLine(TDrawBand{}, 0, 0);
+  const size_t whole = m_dc.Lines().size();
+  m_dc.Clear();
+  Line().DrawStaffLine(TDrawBand{0, 0, 100}, 0, 0);
+  EXPECT_LT(m_dc.Lines().size(), whole / 4);
+}
+
+} // namespace

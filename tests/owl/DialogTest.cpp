@@ -1,0 +1,146 @@
+#include "common/EventLoop.h"
+#include "common/QtWidgetsTestApp.h"
+
+#include "platform/owl/Application.h"
+
+#include "platform/owl/Dialog.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Order;
+
+// An edit that records its transfers and may refuse to close.
+class TCheckedEdit : public TEdit {
+public:
+  TCheckedEdit(TWindow* parent, unsigned id, unsigned limit, bool agrees = true)
+      : TEdit(parent, id, limit), m_agrees(agrees) {}
+  bool CanClose() override {
+    Order.push_back("can-close:" + std::to_string(GetId()));
+    return m_agrees;
+  }
+  size_t Transfer(void* buffer, TTransferDirection direction) override {
+    Order.push_back(std::string(direction == TTransferDirection::Get ? "get:" : "set:") + std::to_string(GetId()));
+    return TEdit::Transfer(buffer, direction);
+  }
+  bool m_agrees;
+};
+
+struct TBuffer {
+  char Title[8];
+  uint16_t Flag; // after an odd-sized field: aligned as the struct has it
+  char Author[5];
+};
+
+class TTestDialog : public TDialog {
+public:
+  TTestDialog(TBuffer& buffer, bool secondAgrees) : TDialog(nullptr, 531, "Song Author Info") {
+    Title = new TCheckedEdit(this, 100, sizeof buffer.Title);
+    Flag = new TCheckBox(this, 105, "&Flag");
+    Author = new TCheckedEdit(this, 101, sizeof buffer.Author, secondAgrees);
+    new TStatic(this, 110, "not transferred");
+    new TButton(this, IDOK, "OK", true);
+    new TButton(this, IDCANCEL, "Cancel");
+    SetTransferBuffer(&buffer);
+  }
+  TCheckedEdit* Title;
+  TCheckBox* Flag;
+  TCheckedEdit* Author;
+};
+
+// Runs the dialog modally; act runs once it is up (from the event loop) and presses its buttons.
+int RunWith(TDialog& dialog, std::function<void()> act) {
+  QTimer::singleShot(0, [act] { act(); });
+  return dialog.Execute();
+}
+
+TEST(Dialog, TransferRunsThroughTheControlsInCreationOrder) {
+  TBuffer buffer{};
+  std::strcpy(buffer.Title, "Song");
+  buffer.Flag = BF_CHECKED;
+  std::strcpy(buffer.Author, "Me");
+  TTestDialog dialog(buffer, true);
+  Order.clear();
+  const int result = RunWith(dialog, [&] {
+    EXPECT_EQ("Song", dialog.Title->GetText()); // the buffer reached the controls at set-up
+    EXPECT_EQ(BF_CHECKED, dialog.Flag->GetCheck());
+    dialog.Title->SetText("A longer title"); // more than the field holds
+    dialog.Flag->SetCheck(BF_UNCHECKED);
+    dialog.Author->SetText("You");
+    static_cast<TButton*>(dialog.GetControl(IDOK))->Click();
+  });
+  EXPECT_EQ(IDOK, result);
+  EXPECT_EQ((std::vector<std::string>{"set:100", "set:101", "can-close:100", "can-close:101", "get:100", "get:101"}),
+            Order);
+  EXPECT_STREQ("A longe", buffer.Title); // cut to the field, with its zero
+  EXPECT_EQ(BF_UNCHECKED, buffer.Flag);
+  EXPECT_STREQ("You", buffer.Author);
+}
+
+TEST(Dialog, ARefusingControlKeepsTheDialogOpenAndTheBufferUnchanged) {
+  TBuffer buffer{};
+  std::strcpy(buffer.Title, "Song");
+  TTestDialog dialog(buffer, false);
+  Order.clear();
+  const int result = RunWith(dialog, [&] {
+    dialog.Title->SetText("Changed");
+    dialog.SendMessage(WM_COMMAND, MakeCommandParam(IDOK, 0), 0);
+    EXPECT_TRUE(dialog.IsCreated()); // still open
+    EXPECT_EQ((std::vector<std::string>{"set:100", "set:101", "can-close:100", "can-close:101"}), Order);
+    static_cast<QPushButton*>(dialog.GetWidget()->findChild<QWidget*>("id2"))->click(); // Cancel
+  });
+  EXPECT_EQ(IDCANCEL, result);
+  EXPECT_STREQ("Song", buffer.Title);
+}
+
+TEST(Dialog, ControlsAreFoundByTheirIds) {
+  TBuffer buffer{};
+  TTestDialog dialog(buffer, true);
+  RunWith(dialog, [&] {
+    QWidget* w = dialog.GetWidget();
+    EXPECT_NE(nullptr, w->findChild<QLineEdit*>("id100"));
+    EXPECT_NE(nullptr, w->findChild<QCheckBox*>("id105"));
+    EXPECT_NE(nullptr, w->findChild<QPushButton*>("id1"));
+    EXPECT_EQ("Song Author Info", w->windowTitle().toStdString());
+    dialog.CmCancel();
+  });
+  EXPECT_FALSE(dialog.IsCreated()); // the widgets go when the modal run ends
+}
+
+TEST(Dialog, EscapeCancels) {
+  TBuffer buffer{};
+  TTestDialog dialog(buffer, true);
+  const int result = RunWith(dialog, [&] {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.GetWidget(), &escape);
+  });
+  EXPECT_EQ(IDCANCEL, result);
+}
+
+TEST(Dialog, AShortBufferIsNeverWrittenPast) {
+  struct TShort {
+    char Title[8];
+  } shortBuffer{};
+  TBuffer full{};
+  TTestDialog dialog(full, true);
+  dialog.SetTransferBuffer(&shortBuffer, sizeof shortBuffer);
+#ifdef NDEBUG
+  RunWith(dialog, [&] {
+    dialog.Title->SetText("x");
+    dialog.CmOk();
+  });
+  EXPECT_STREQ("x", shortBuffer.Title);
+#else
+  EXPECT_DEATH(RunWith(dialog, [&] { dialog.CmOk(); }), "transfer buffer smaller");
+#endif
+}
+
+} // namespace
