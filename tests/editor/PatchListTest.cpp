@@ -3,6 +3,7 @@
 
 #include "common/NameList.h"
 #include "common/TempConfigDir.h"
+#include "shell/FileUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -184,8 +185,10 @@ TEST_F(PatchListTest, TheProgramsCacheServesTheFreeFunctions) {
   PatchListCache().SetPath({});
 }
 
-TEST(ShippedPatchList, NamesTheGeneralMidiProgramsAndDrumKits) {
-  TPatchListCache cache(std::string(QV_BIN_DIR) + "/QMXPATCH.INI");
+// The build puts the file beside the program, where the program looks for it when the user has none.
+TEST_F(PatchListTest, TheShippedFileNamesTheGeneralMidiProgramsAndDrumKits) {
+  ASSERT_EQ(GetPatchListPath(), std::string(QV_BIN_DIR) + "/QMXPATCH.INI");
+  TPatchListCache cache(GetPatchListPath());
   TNameList combo;
   cache.FillListTypes(combo);
   EXPECT_EQ(combo.items, (std::vector<std::string>{"Numeric, 1 Based", "Numeric, 0 Based", "General MIDI",

@@ -3,7 +3,7 @@
 // names or more bytes than its buffer.
 #include "editor/PatchList.h"
 
-#include "midi/MidiNameList.h"
+#include "../../common/NameList.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,17 +12,6 @@
 #include <vector>
 
 namespace {
-
-class TList : public TMidiNameList {
-public:
-  int GetCount() const override { return static_cast<int>(items.size()); }
-  std::string GetString(int index) const override {
-    return index >= 0 && index < GetCount() ? items[index] : std::string();
-  }
-  void AddString(const std::string& text) override { items.push_back(text); }
-  void ClearList() override { items.clear(); }
-  std::vector<std::string> items;
-};
 
 // The input as a file of its own, removed when the run is over.
 class TInputFile {
@@ -58,7 +47,7 @@ size_t Bytes(const std::vector<std::string>& names) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TInputFile input(data, size);
   TPatchListCache cache(input.Path());
-  TList combo;
+  TNameList combo;
   cache.FillListTypes(combo);
   const int lists = cache.GetListCount();
   if (combo.GetCount() != TPatchListCache::NumericTypes + lists || Bytes(cache.GetListNames()) > 256)
@@ -67,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cache.GetListType() != firstType)
     std::abort();
   for (int type = -1; type <= TPatchListCache::NumericTypes + lists; ++type) {
-    TList list;
+    TNameList list;
     cache.FillPatchList(list, type);
     if (list.GetCount() != 1 + TPatchListCache::PatchCount || list.GetString(0) != "<None>")
       std::abort();
