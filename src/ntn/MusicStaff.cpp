@@ -10,6 +10,7 @@
 #include "ntn/Lyrics.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/PatchData.h"
 #include "ntn/RestChord.h"
 #include "ntn/SongNote.h"
 #include "ntn/SpecialEnding.h"
@@ -620,8 +621,8 @@ void TMusicStaff::SetChannel(int channel) { m_channel = std::clamp(channel, 0, 1
 
 void TMusicStaff::SetTransposition(int semitones) { m_transposition = std::clamp(semitones, -24, 24); }
 
-void TMusicStaff::SetPatch(bool bankSelect, int bank, int patch) {
-  m_bankSelect = bankSelect;
+void TMusicStaff::SetPatch(TBankSelect bankSelect, int bank, int patch) {
+  m_bankSelect = bankSelect == TBankSelect::On;
   m_bank = bank;
   m_patch = patch;
 }

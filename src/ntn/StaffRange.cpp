@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "ntn/Check.h"
 #include "ntn/ItemFactory.h"
@@ -477,10 +478,10 @@ bool TakesStemCommand(const TNotatedItem& item) {
 
 } // namespace
 
-bool TStaffRange::GetCommonStem(int& setting) const {
+bool TStaffRange::GetCommonStem(TStemSetting& setting) const {
   if (!IsValid() || CutsGroup(GroupBeam) || CutsGroup(GroupTriplet))
     return false;
-  int found = -1;
+  std::optional<TStemSetting> found;
   bool mixed = false;
   for (int i = m_first; i <= m_last; ++i) {
     TNotatedItem* item = m_staff->GetItem(i);
@@ -489,19 +490,19 @@ bool TStaffRange::GetCommonStem(int& setting) const {
     const TSongNote* note = AsSongNote(item);
     if (!note)
       continue;
-    if (found >= 0 && note->GetStemSetting() != found)
+    if (found && note->GetStemSetting() != *found)
       mixed = true;
     found = note->GetStemSetting();
   }
-  if (found < 0)
+  if (!found)
     return false;
-  setting = mixed ? StemAuto : found;
+  setting = mixed ? StemAuto : *found;
   return true;
 }
 
-bool TStaffRange::SetStem(int setting) {
-  QV_CHECK(setting >= StemAuto && setting <= StemDown, false);
-  int common = StemAuto;
+bool TStaffRange::SetStem(TStemSetting setting) {
+  QV_CHECK(setting == StemAuto || setting == StemUp || setting == StemDown, false);
+  TStemSetting common = StemAuto;
   if (!GetCommonStem(common))
     return false;
   for (int i = m_first; i <= m_last; ++i) {

@@ -17,6 +17,7 @@
 class TMusicStaff;
 class TQMXStream;
 enum class TGroupKind : int;
+enum class TStemSetting : int;
 
 class TStaffRange {
 public:
@@ -78,9 +79,9 @@ public:
   bool SetDuration(int code);
   bool GetCommonAccidental(int& accidental) const;
   bool SetAccidental(int accidental);
-  // The stem setting of the range's notes (0 automatic, 1 up, 2 down); a mix reads as automatic.
-  bool GetCommonStem(int& setting) const;
-  bool SetStem(int setting);
+  // The stem setting of the range's notes; a mix reads as automatic.
+  bool GetCommonStem(TStemSetting& setting) const;
+  bool SetStem(TStemSetting setting);
   // Moves every note of the sounding items by delta staff positions. False, with nothing moved, when a
   // note would leave the positions a note can store.
   bool MoveNotes(int delta);
