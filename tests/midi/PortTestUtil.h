@@ -2,7 +2,7 @@
 // directory, and a plain name list standing in for a list box.
 #pragma once
 
-#include "midi/MidiNameList.h"
+#include "common/NameList.h"
 #include "platform/mmsystem/MidiOutDevices.h"
 #include "platform/mmsystem/RecordingMidiOut.h"
 
@@ -16,19 +16,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-class TNameList : public TMidiNameList {
-public:
-  TNameList() = default;
-  TNameList(std::initializer_list<std::string> items) : items(items) {}
-  int GetCount() const override { return static_cast<int>(items.size()); }
-  std::string GetString(int index) const override {
-    return index >= 0 && index < GetCount() ? items[index] : std::string();
-  }
-  void AddString(const std::string& text) override { items.push_back(text); }
-  void ClearList() override { items.clear(); }
-  std::vector<std::string> items;
-};
 
 // QV_CONFIG_DIR points at a fresh directory for the test's ini files, removed afterwards.
 class TTempConfigDir {

@@ -133,6 +133,12 @@ TEST_F(Profile, NullKeyListsKeysAndNullSectionListsSections) {
   EXPECT_EQ(count, 8);
   EXPECT_EQ(std::string(buffer, 10), std::string("General \0\0", 10));
 
+  // Names that fill the buffer up to its last byte, then one more: the list is cut after them.
+  WriteFile(Ini, "[S]\nab=\ncd=\nef=\n");
+  count = GetPrivateProfileString("S", nullptr, "", buffer, 7, Ini);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(std::string(buffer, 7), std::string("ab\0cd\0\0", 7));
+
   count = GetPrivateProfileString("Missing", nullptr, "", buffer, sizeof buffer, Ini);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(buffer[0], '\0');

@@ -109,7 +109,8 @@ int CopyList(const std::vector<std::string>& names, char* buffer, int bufferSize
   for (const std::string& full : names) {
     const std::string_view name = UpToNul(full);
     if (at + name.size() + 2 > size) {
-      std::memcpy(buffer + at, name.data(), size - 2 - at);
+      // The names before may already fill the buffer up to its last byte, leaving none for this one.
+      std::memcpy(buffer + at, name.data(), at < size - 2 ? size - 2 - at : 0);
       buffer[size - 2] = '\0';
       buffer[size - 1] = '\0';
       return bufferSize - 2;
