@@ -138,6 +138,8 @@ int TMidiImportOptions::NoteGrid() const { return TicksPerWhole >> std::clamp(sm
 
 int TMidiImportOptions::RestGrid() const { return TicksPerWhole >> std::clamp(smallestRest, 0, kRestGridCount - 1); }
 
+TMeter TMidiImportOptions::Meter() const { return compoundTime ? TMeter::Compound : TMeter::Simple; }
+
 // --- the import stream ------------------------------------------------------------------------------------
 
 TSMFImportStream::TSMFImportStream(TQMXStream& source, TMusicScore& score, const TMidiImportOptions& options)
@@ -347,10 +349,10 @@ void TSMFImportStream::ProgramChange(int channel, int program) {
     return;
   m_staff->SetChannel(channel);
   if (m_staff->GetPatch() <= 0) {
-    m_staff->SetPatch(false, 0, program + 1);
+    m_staff->SetPatch(TBankSelect::Off, 0, program + 1);
   } else if (m_options.importInstruments) {
     FlushTo(Quantize(), TNoteRelease::Release);
-    Append(std::make_unique<TPatchData>(false, 0, program + 1));
+    Append(std::make_unique<TPatchData>(TBankSelect::Off, 0, program + 1));
   }
 }
 
@@ -472,13 +474,13 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff* conductor, bool 
 
   stage("Adding Bar Lines");
   staff.FillBars();
-  staff.AuditAccidentals(true);
+  staff.AuditAccidentals(TAccidentalAudit::WriteInForce);
 
   stage("Auditing");
   staff.Audit();
 
   stage("Emphasizing Beats");
-  staff.EmphasizeBeats(options.compoundTime, options.RestGrid());
+  staff.EmphasizeBeats(options.Meter(), options.RestGrid());
 
   stage("Polishing Whole Rest Measures");
   staff.PolishWholeRestBars();
@@ -491,12 +493,12 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff* conductor, bool 
 
   if (options.autoBeam) {
     stage("Automatic Beaming");
-    staff.AutoBeam(options.compoundTime);
+    staff.AutoBeam(options.Meter());
   }
 
   stage("Updating Note Accidentals");
   staff.Transpose(0);
-  staff.AuditAccidentals(false);
+  staff.AuditAccidentals(TAccidentalAudit::DropRedundant);
 }
 
 void FormatImportedSong(TMusicScore& score, const TMidiImportOptions& options) {

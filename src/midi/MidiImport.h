@@ -24,6 +24,7 @@ class TMusicScore;
 class TMusicStaff;
 class TNotatedItem;
 struct TSongInfo;
+enum class TMeter : int;
 
 // The choices of the "MIDI File Import Options" dialog, with its defaults.
 struct TMidiImportOptions {
@@ -38,6 +39,7 @@ struct TMidiImportOptions {
   // 768 >> index, with the index held to its list.
   int NoteGrid() const;
   int RestGrid() const;
+  TMeter Meter() const;
 };
 
 // The box titles of the import's own reports.

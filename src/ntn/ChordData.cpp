@@ -18,7 +18,9 @@ constexpr int kMaxAccidentalColumns = 15;
 // side by side.
 constexpr int kAccidentalClusterSpan = 5;
 
-int OppositeStem(int setting) { return setting == StemUp ? StemDown : setting == StemDown ? StemUp : StemAuto; }
+TStemSetting OppositeStem(TStemSetting setting) {
+  return setting == StemUp ? StemDown : setting == StemDown ? StemUp : StemAuto;
+}
 
 // One position or less above the note before it (bottom-up order): a second or a unison.
 bool IsAdjacentAbove(const TMusicNote& lower, const TMusicNote& upper) {
@@ -149,7 +151,7 @@ bool TChordData::AddNote(std::unique_ptr<TMusicNote>& note) {
 
 bool TChordData::TryAddNote(std::unique_ptr<TMusicNote>& note) {
   const int a = note->GetPosition();
-  int b = note->GetStemSetting();
+  TStemSetting b = note->GetStemSetting();
   const int h = note->GetDuration();
 
   if (m_members.empty()) {
@@ -167,7 +169,7 @@ bool TChordData::TryAddNote(std::unique_ptr<TMusicNote>& note) {
   const int f = bottom.GetDuration();
   const int g = top.GetDuration();
   // A note on the up side must not lie below the top note, one on the down side not above the bottom.
-  auto clashes = [&](int setting) { return (setting == StemUp && e < a) || (setting == StemDown && a < d); };
+  auto clashes = [&](TStemSetting setting) { return (setting == StemUp && e < a) || (setting == StemDown && a < d); };
 
   if (HasSplitStems() && (h == f || h == g)) {
     // Into one of the two voices.
@@ -194,7 +196,7 @@ bool TChordData::TryAddNote(std::unique_ptr<TMusicNote>& note) {
     return true;
   }
 
-  int target = GetStemSetting();
+  TStemSetting target = GetStemSetting();
   if (h != f && h != g) {
     // A second voice of another duration, on the stem side its position allows.
     if (HasSplitStems())

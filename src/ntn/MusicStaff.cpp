@@ -10,6 +10,7 @@
 #include "ntn/Lyrics.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/PatchData.h"
 #include "ntn/RestChord.h"
 #include "ntn/SongNote.h"
 #include "ntn/SpecialEnding.h"
@@ -210,6 +211,20 @@ void TMusicStaff::DeleteRange(int first, int last) {
     return;
   m_items.erase(m_items.begin() + first, m_items.begin() + last + 1);
   ItemsChanged();
+}
+
+bool TMusicStaff::ExchangeItems(int first, int count, std::vector<std::unique_ptr<TNotatedItem>>& items) {
+  if (first < 1 || first > GetLastIndex() || count < 0 || count > GetLastIndex() - first)
+    return false;
+  if (std::any_of(items.begin(), items.end(), [](const auto& item) { return !item; }))
+    return false;
+  const auto begin = m_items.begin() + first;
+  std::vector<std::unique_ptr<TNotatedItem>> removed(std::make_move_iterator(begin),
+                                                     std::make_move_iterator(begin + count));
+  const auto at = m_items.erase(begin, begin + count);
+  m_items.insert(at, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  items = std::move(removed);
+  return true;
 }
 
 void TMusicStaff::ReauditRange(int first, int last) {
@@ -620,8 +635,8 @@ void TMusicStaff::SetChannel(int channel) { m_channel = std::clamp(channel, 0, 1
 
 void TMusicStaff::SetTransposition(int semitones) { m_transposition = std::clamp(semitones, -24, 24); }
 
-void TMusicStaff::SetPatch(bool bankSelect, int bank, int patch) {
-  m_bankSelect = bankSelect;
+void TMusicStaff::SetPatch(TBankSelect bankSelect, int bank, int patch) {
+  m_bankSelect = bankSelect == TBankSelect::On;
   m_bank = bank;
   m_patch = patch;
 }

@@ -16,8 +16,14 @@ class TStaffLyrics;
 class TQMXStream;
 class TMidiFileBuf;
 enum class TGroupKind : int;
+enum class TMeter : int;
+enum class TBankSelect : int;
 enum TItemType : int;
 enum TClefKind : int;
+
+// What the accidental audit does: WriteInForce gives every note without a written accidental the one in
+// force; DropRedundant takes away a written accidental equal to the one in force.
+enum class TAccidentalAudit : int { WriteInForce, DropRedundant };
 
 // How a staff joins the staff above or below it in a system; also decides its opening bar line.
 enum class TStaffStyle : int {
@@ -75,6 +81,11 @@ public:
   // Deletes items last..first with no notification and no audit; nothing when first is below 1; last is
   // clamped so that the closing bar line stays.
   void DeleteRange(int first, int last);
+  // Exchanges the count items from first on for the list's items, with no notification, no audit and no
+  // room test (undo puts back a run of items the staff held before, so the staff returns to an earlier
+  // size); afterwards the list holds the items taken out. Refuses (false, staff and list unchanged) a first
+  // outside 1..last, a run that would take in the closing bar line, or a null item.
+  bool ExchangeItems(int first, int count, std::vector<std::unique_ptr<TNotatedItem>>& items);
   // Widens the range to the bar lines around it, repairs its groups and audits every item in it.
   void ReauditRange(int first, int last);
 
@@ -130,7 +141,7 @@ public:
   bool GetBankSelect() const { return m_bankSelect; }
   int GetBank() const { return m_bank; }
   int GetPatch() const { return m_patch; } // 1-based, 0 = none
-  void SetPatch(bool bankSelect, int bank, int patch);
+  void SetPatch(TBankSelect bankSelect, int bank, int patch);
   TStaffStyle GetStyle() const { return m_style; }
   // Stores the style and re-styles item 0: "Section Open" for an orchestral staff, "Single" otherwise.
   void SetStyle(TStaffStyle style);
@@ -178,9 +189,7 @@ public:
   bool Audit();
   // Every note-like item gets the stem its context or its group decides.
   void AuditStems();
-  // With force, every note without a written accidental gets the one in force written out; without, a
-  // written accidental equal to the one in force is taken away.
-  void AuditAccidentals(bool force);
+  void AuditAccidentals(TAccidentalAudit audit);
   // The first sounding item after the index whose notes transposition may spell wrongly (a tied upper note
   // of a minor second or unison, or two such close pairs in a row); 0 when there is none.
   int FindTransposeConflict(int afterIndex);
@@ -189,9 +198,9 @@ public:
   // "Bar Line Audit": bar lines where the time signatures put them, notes split over bar lines, the last
   // bar filled with rests. False, changing nothing, when the result would not fit in the staff.
   bool FillBars();
-  // Beams every run of two or more flagged notes inside a beat; with compound, 6/8, 9/8 and 12/8 beat in
+  // Beams every run of two or more flagged notes inside a beat; in compound time, 6/8, 9/8 and 12/8 beat in
   // dotted quarters.
-  void AutoBeam(bool compound);
+  void AutoBeam(TMeter meter);
   // Gives the item the largest written value not above the ticks and puts tied continuations for the rest
   // before it. False, changing nothing, for an item that is not note-like, a length below one tick, or
   // pieces that do not fit or cannot be made.
@@ -213,7 +222,7 @@ public:
   // Merges tied chains, lengthens notes into the rests after them up to the next beat (by less than
   // longestStretch ticks), and splits what starts off the beat at the next beat. An item whose pieces
   // would not fit in the staff is left as it stands.
-  void EmphasizeBeats(bool compound, int longestStretch);
+  void EmphasizeBeats(TMeter meter, int longestStretch);
   // A bar of rests alone becomes one whole-bar rest; then the full audit.
   void PolishWholeRestBars();
 

@@ -8,9 +8,9 @@ int64_t DurationToTicks(int64_t count, int code) {
   return count * (TicksPerWhole >> code);
 }
 
-int BeatTicks(int count, int code, bool compound) {
+int BeatTicks(int count, int code, TMeter meter) {
   const int ticks = static_cast<int>(DurationToTicks(1, code));
-  if (compound && count >= 6 && count % 3 == 0)
+  if (meter == TMeter::Compound && count >= 6 && count % 3 == 0)
     return 3 * ticks;
   return ticks;
 }
@@ -44,8 +44,8 @@ TWrittenDuration ChooseWrittenDuration(int64_t ticks, TTriplets triplets) {
   return TWrittenDuration{DurSixtyFourth, false, false, ShortestWrittenTicks};
 }
 
-int GetBeatTicks(const TTimeSignatureData& timeSig, bool compound) {
-  return BeatTicks(timeSig.GetBeats(), timeSig.GetBeatValue(), compound);
+int GetBeatTicks(const TTimeSignatureData& timeSig, TMeter meter) {
+  return BeatTicks(timeSig.GetBeats(), timeSig.GetBeatValue(), meter);
 }
 
 int CountPieces(int64_t ticks) {

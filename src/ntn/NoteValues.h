@@ -17,12 +17,16 @@ constexpr int ShortestWrittenTicks = 12;
 // count times the ticks of the code; 0 for a code outside 0..6. 64-bit, so no count can overflow it.
 int64_t DurationToTicks(int64_t count, int code);
 
-// The ticks of one note of the code; three times that when compound is set and the count is a multiple of 3
-// of at least 6 (a 6/8, 9/8 or 12/8 bar beats in dotted quarters).
-int BeatTicks(int count, int code, bool compound);
+// How a bar beats: in its written beat value, or in compound time, where a 6/8, 9/8 or 12/8 bar beats in
+// dotted quarters.
+enum class TMeter : int { Simple, Compound };
+
+// The ticks of one note of the code; three times that in compound time when the count is a multiple of 3
+// of at least 6.
+int BeatTicks(int count, int code, TMeter meter);
 
 // BeatTicks with the time signature's beat count and beat value code.
-int GetBeatTicks(const TTimeSignatureData& timeSig, bool compound);
+int GetBeatTicks(const TTimeSignatureData& timeSig, TMeter meter);
 
 // A written duration chosen for a length in ticks.
 struct TWrittenDuration {

@@ -4,7 +4,7 @@
 #include "ntn/MusicRunningData.h"
 #include "ntn/QMXStream.h"
 
-TPatchData::TPatchData(bool bankSelect, int bank, int patch) { SetPatch(bankSelect, bank, patch); }
+TPatchData::TPatchData(TBankSelect bankSelect, int bank, int patch) { SetPatch(bankSelect, bank, patch); }
 
 TPatchData::TPatchData(TQMXStream& stream) {
   m_bankSelect = stream.ReadSignedShort();
@@ -19,8 +19,8 @@ void TPatchData::Write(TQMXStream& stream) const {
   stream.WriteShort(m_patch);
 }
 
-void TPatchData::SetPatch(bool bankSelect, int bank, int patch) {
-  m_bankSelect = bankSelect ? 1 : 0;
+void TPatchData::SetPatch(TBankSelect bankSelect, int bank, int patch) {
+  m_bankSelect = bankSelect == TBankSelect::On ? 1 : 0;
   m_bank = bank;
   m_patch = patch;
 }

@@ -3,12 +3,15 @@
 
 #include "ntn/NotatedItem.h"
 
+// Whether a patch sends a bank select (controller 0) before its program change.
+enum class TBankSelect : int { Off, On };
+
 class TPatchData : public TNotatedItem {
 public:
   // Bank select off, bank 0, patch 1.
   TPatchData() = default;
   // A staff's patch information.
-  TPatchData(bool bankSelect, int bank, int patch);
+  TPatchData(TBankSelect bankSelect, int bank, int patch);
   explicit TPatchData(TQMXStream& stream);
 
   int GetItemType() const override { return ItemPatch; }
@@ -27,7 +30,7 @@ public:
   int GetBank() const { return m_bank; }
   // The program counted from 1 (1..128); 0 means no program change.
   int GetPatch() const { return m_patch; }
-  void SetPatch(bool bankSelect, int bank, int patch);
+  void SetPatch(TBankSelect bankSelect, int bank, int patch);
 
 private:
   int32_t m_bankSelect = 0;

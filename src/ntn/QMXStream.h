@@ -39,6 +39,8 @@ public:
   virtual uint32_t Read(void* buffer, uint32_t count);
 
   bool HasError() const { return m_error; }
+  // A memory stream reused for a new record (an undo snapshot) starts again without the flag.
+  void ClearError() { m_error = false; }
 
   // The minor format version of the records read from here: kCurrentMinorVersion unless a score header or
   // a clip reader has set an older one (through TMinorVersionScope).

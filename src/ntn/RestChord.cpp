@@ -88,7 +88,7 @@ void TRestChord::Transpose(TMusicRunningData& running, int semitones) {
 bool TRestChord::AddNote(std::unique_ptr<TMusicNote>& note) {
   if (!note)
     return false;
-  const int stemBefore = GetStemSetting();
+  const TStemSetting stemBefore = GetStemSetting();
   TNoteSnapshot noteBefore(*note);
   std::unique_ptr<TNoteSnapshot> partBefore;
   if (m_chordPart)

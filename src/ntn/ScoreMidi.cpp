@@ -40,7 +40,7 @@ void TMusicStaff::StartMidi(TMidiFileBuf& buffer, TMusicRunningData& running) co
   ResetRunningData(running);
   running.SetTransposition(m_transposition);
   if (!m_muted && m_patch != 0) {
-    TPatchData patch(m_bankSelect, m_bank, m_patch);
+    TPatchData patch(m_bankSelect ? TBankSelect::On : TBankSelect::Off, m_bank, m_patch);
     patch.EmitMidi(running, buffer);
   }
   if (m_volume >= 0)

@@ -46,7 +46,7 @@ TSongNote::TSongNote(TQMXStream& stream) {
   m_beamState = group & 0x03;
   m_tripletState = (group >> 2) & 0x03;
   const int stem = (group >> 4) & 0x03;
-  m_stemSetting = stem <= StemDown ? stem : StemAuto;
+  m_stemSetting = stem <= static_cast<int>(StemDown) ? static_cast<TStemSetting>(stem) : StemAuto;
   if (version >= 4) {
     m_slurDirection = (group >> 6) & 0x01;
   } else {
@@ -78,7 +78,8 @@ TSongNote::TSongNote(TQMXStream& stream) {
 void TSongNote::Write(TQMXStream& stream) const {
   TNotatedItem::Write(stream);
   stream.WriteShort(m_durationCode);
-  stream.WriteShort(m_beamState | (m_tripletState << 2) | (m_stemSetting << 4) | (m_slurDirection << 6));
+  stream.WriteShort(m_beamState | (m_tripletState << 2) | (static_cast<int>(m_stemSetting) << 4) |
+                    (m_slurDirection << 6));
   int fileWord = 0;
   for (int fileBit = 0; fileBit < static_cast<int>(std::size(kFileAttributes)); ++fileBit)
     if (HasAttribute(kFileAttributes[fileBit].bit))
@@ -142,7 +143,10 @@ void TSongNote::SetGroupState(TGroupKind groupKind, int state) {
 
 void TSongNote::SetBeamState(int state) { m_beamState = state & 0x03; }
 void TSongNote::SetTripletState(int state) { m_tripletState = state & 0x03; }
-void TSongNote::SetStemSetting(int setting) { m_stemSetting = setting & 0x03; }
+// The setting is a two-bit field of the note record.
+void TSongNote::SetStemSetting(TStemSetting setting) {
+  m_stemSetting = static_cast<TStemSetting>(static_cast<int>(setting) & 0x03);
+}
 
 void TSongNote::SetStemDirection(int direction) {
   SetStemSetting(direction == 0 ? StemAuto : direction > 0 ? StemUp : StemDown);

@@ -27,7 +27,10 @@ constexpr uint16_t AttrMask(int bit) { return static_cast<uint16_t>(1u << bit); 
 
 // Duration codes, stem settings and group kinds.
 enum TDurationCode : int { DurWhole, DurHalf, DurQuarter, DurEighth, DurSixteenth, DurThirtySecond, DurSixtyFourth };
-enum TStemSetting : int { StemAuto = 0, StemUp = 1, StemDown = 2 };
+enum class TStemSetting : int { Auto = 0, Up = 1, Down = 2 };
+inline constexpr TStemSetting StemAuto = TStemSetting::Auto;
+inline constexpr TStemSetting StemUp = TStemSetting::Up;
+inline constexpr TStemSetting StemDown = TStemSetting::Down;
 enum class TGroupKind : int { Beam = 0, Triplet = 1 };
 inline constexpr TGroupKind GroupBeam = TGroupKind::Beam;
 inline constexpr TGroupKind GroupTriplet = TGroupKind::Triplet;
@@ -62,7 +65,7 @@ public:
   int GetDurationCode() const { return m_durationCode; }
   uint16_t GetAttributes() const { return m_attributes; }
   bool HasAttribute(int bit) const { return bit >= 0 && bit < AttrCount && (m_attributes & AttrMask(bit)) != 0; }
-  int GetStemSetting() const { return m_stemSetting; }
+  TStemSetting GetStemSetting() const { return m_stemSetting; }
   int GetBeamState() const { return m_beamState; }
   int GetTripletState() const { return m_tripletState; }
   int GetGroupState(TGroupKind groupKind) const;
@@ -92,7 +95,7 @@ public:
   virtual void SetGroupState(TGroupKind groupKind, int state);
   virtual void SetBeamState(int state);
   virtual void SetTripletState(int state);
-  virtual void SetStemSetting(int setting);
+  virtual void SetStemSetting(TStemSetting setting);
   // 0 automatic, a positive value up, a negative one down.
   virtual void SetStemDirection(int direction);
   virtual void Refresh();
@@ -122,10 +125,10 @@ protected:
 private:
   uint16_t m_attributes = 0;
   int m_durationCode = DurQuarter; // 0..6
-  int m_stemSetting = StemAuto;    // 0..2
-  int m_beamState = GroupNone;     // 0..3
-  int m_tripletState = GroupNone;  // 0..3
-  int m_slurDirection = 0;         // 0..1
+  TStemSetting m_stemSetting = StemAuto;
+  int m_beamState = GroupNone;    // 0..3
+  int m_tripletState = GroupNone; // 0..3
+  int m_slurDirection = 0;        // 0..1
 };
 
 // The item as a note-like item (note, rest, chord, rest chord); null for every other kind and for null.

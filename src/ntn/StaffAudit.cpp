@@ -152,7 +152,8 @@ void TMusicStaff::AuditStems() {
       SetGroupStems(0, i);
 }
 
-void TMusicStaff::AuditAccidentals(bool force) {
+void TMusicStaff::AuditAccidentals(TAccidentalAudit audit) {
+  const bool force = audit == TAccidentalAudit::WriteInForce;
   WalkTool(WalkAudit, [this, force](TNotatedItem& item, int index, TMusicRunningData& running) {
     item.UpdateRunningData(running, *this, index);
     item.NormalizeAccidental(running, force);
@@ -161,7 +162,7 @@ void TMusicStaff::AuditAccidentals(bool force) {
 
 void TMusicStaff::Transpose(int semitones) {
   // With every accidental written out, no pitch depends on its context while the notes move.
-  AuditAccidentals(true);
+  AuditAccidentals(TAccidentalAudit::WriteInForce);
   // All but a chord member that could not take its accidental without changing what the rest of the bar
   // reads (its letter written with another accidental below it): it reads the one in force, which the
   // notes moved before it may have changed. So the pitches are taken first, and a note that would read
@@ -180,7 +181,7 @@ void TMusicStaff::Transpose(int semitones) {
         KeepPitch(*note, running, pitches[next++]);
     item.Transpose(running, semitones);
   });
-  AuditAccidentals(false);
+  AuditAccidentals(TAccidentalAudit::DropRedundant);
 }
 
 int TMusicStaff::FindTransposeConflict(int afterIndex) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "ntn/Check.h"
 #include "ntn/ItemFactory.h"
@@ -477,10 +478,10 @@ bool TakesStemCommand(const TNotatedItem& item) {
 
 } // namespace
 
-bool TStaffRange::GetCommonStem(int& setting) const {
+bool TStaffRange::GetCommonStem(TStemSetting& setting) const {
   if (!IsValid() || CutsGroup(GroupBeam) || CutsGroup(GroupTriplet))
     return false;
-  int found = -1;
+  std::optional<TStemSetting> found;
   bool mixed = false;
   for (int i = m_first; i <= m_last; ++i) {
     TNotatedItem* item = m_staff->GetItem(i);
@@ -489,19 +490,19 @@ bool TStaffRange::GetCommonStem(int& setting) const {
     const TSongNote* note = AsSongNote(item);
     if (!note)
       continue;
-    if (found >= 0 && note->GetStemSetting() != found)
+    if (found && note->GetStemSetting() != *found)
       mixed = true;
     found = note->GetStemSetting();
   }
-  if (found < 0)
+  if (!found)
     return false;
-  setting = mixed ? StemAuto : found;
+  setting = mixed ? StemAuto : *found;
   return true;
 }
 
-bool TStaffRange::SetStem(int setting) {
-  QV_CHECK(setting >= StemAuto && setting <= StemDown, false);
-  int common = StemAuto;
+bool TStaffRange::SetStem(TStemSetting setting) {
+  QV_CHECK(setting == StemAuto || setting == StemUp || setting == StemDown, false);
+  TStemSetting common = StemAuto;
   if (!GetCommonStem(common))
     return false;
   for (int i = m_first; i <= m_last; ++i) {
@@ -636,29 +637,36 @@ bool TStaffRange::ReadClipboardBlock(TQMXStream& stream) {
   return ReadClip(stream, leadingCount);
 }
 
+bool TStaffRange::ReadClipItems(TQMXStream& stream, int expectedCount, int maxCount,
+                                std::vector<std::unique_ptr<TNotatedItem>>& items) {
+  items.clear();
+  const int version = stream.ReadShort();
+  const int count = stream.ReadSignedShort();
+  if (stream.HasError() || version > kCurrentMinorVersion || count < 0 || count > maxCount ||
+      (expectedCount >= 0 && count != expectedCount))
+    return false;
+  items.reserve(static_cast<size_t>(count));
+  TMinorVersionScope scope(stream, version);
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<TNotatedItem> item;
+    if (!ReadNotatedItem(stream, item) || stream.HasError()) {
+      items.clear();
+      return false;
+    }
+    items.push_back(std::move(item));
+  }
+  return true;
+}
+
 bool TStaffRange::ReadClip(TQMXStream& stream, int expectedCount) {
   if (!m_staff || m_first < 1 || m_first > m_staff->GetLastIndex())
     return false;
-  const int version = stream.ReadShort();
-  const int count = stream.ReadSignedShort();
-  if (stream.HasError() || version > kCurrentMinorVersion || count < 0)
-    return false;
-  // A clip that exactly fills the room is taken.
-  if (count > m_staff->GetRoom() || (expectedCount >= 0 && count != expectedCount))
-    return false;
-
-  // Everything is read before the staff changes, so a damaged clip leaves it as it was.
+  // Everything is read before the staff changes, so a damaged clip leaves it as it was. A clip that exactly
+  // fills the room is taken.
   std::vector<std::unique_ptr<TNotatedItem>> items;
-  items.reserve(static_cast<size_t>(count));
-  {
-    TMinorVersionScope scope(stream, version);
-    for (int i = 0; i < count; ++i) {
-      std::unique_ptr<TNotatedItem> item;
-      if (!ReadNotatedItem(stream, item) || stream.HasError())
-        return false;
-      items.push_back(std::move(item));
-    }
-  }
+  if (!ReadClipItems(stream, expectedCount, m_staff->GetRoom(), items))
+    return false;
+  const int count = static_cast<int>(items.size());
 
   m_last = m_first;
   for (auto& item : items) {

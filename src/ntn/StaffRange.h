@@ -12,11 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TMusicStaff;
+class TNotatedItem;
 class TQMXStream;
 enum class TGroupKind : int;
+enum class TStemSetting : int;
 
 class TStaffRange {
 public:
@@ -78,9 +81,9 @@ public:
   bool SetDuration(int code);
   bool GetCommonAccidental(int& accidental) const;
   bool SetAccidental(int accidental);
-  // The stem setting of the range's notes (0 automatic, 1 up, 2 down); a mix reads as automatic.
-  bool GetCommonStem(int& setting) const;
-  bool SetStem(int setting);
+  // The stem setting of the range's notes; a mix reads as automatic.
+  bool GetCommonStem(TStemSetting& setting) const;
+  bool SetStem(TStemSetting setting);
   // Moves every note of the sounding items by delta staff positions. False, with nothing moved, when a
   // note would leave the positions a note can store.
   bool MoveNotes(int delta);
@@ -106,6 +109,11 @@ public:
   // Reads a clipboard block at first, as Read does; a leading count that differs from the clip's own item
   // count is refused as damage.
   bool ReadClipboardBlock(TQMXStream& stream);
+  // Reads a clip's items into a list without touching any staff: false, with the list empty, for a version
+  // above the current one, a negative count or one above maxCount (checked before any item is read), a
+  // count other than expectedCount (when that is 0 or more) or a damaged record.
+  static bool ReadClipItems(TQMXStream& stream, int expectedCount, int maxCount,
+                            std::vector<std::unique_ptr<TNotatedItem>>& items);
 
 private:
   // Reads the clip; expectedCount below 0 accepts any count.

@@ -324,13 +324,13 @@ bool TMusicStaff::FillBars() {
   TFillPlan plan(*this);
   if (FillBarsOn(plan) == TFillEnd::NoRoom)
     return false;
-  AuditAccidentals(true);
+  AuditAccidentals(TAccidentalAudit::WriteInForce);
   TFillStaff target(m_items);
   FillBarsOn(target);
   target.Finish();
   ItemsChanged();
   ReauditRange(0, GetLastIndex());
-  AuditAccidentals(false);
+  AuditAccidentals(TAccidentalAudit::DropRedundant);
   return true;
 }
 
@@ -406,8 +406,8 @@ void TMusicStaff::MergeTied(int index) {
     DeleteRange(index, last - 1);
 }
 
-void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
-  int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, compound));
+void TMusicStaff::EmphasizeBeats(TMeter meter, int longestStretch) {
+  int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, meter));
   int64_t time = 0;
   int64_t lastBeat = 0;
   // The first beat boundary after a time (a time on a boundary gives the next one).
@@ -488,7 +488,7 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
     const int type = item->GetItemType();
     if (type == ItemBarLine || type == ItemTimeSignature) {
       if (type == ItemTimeSignature)
-        beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), compound));
+        beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), meter));
       lastBeat = time;
       keep(1);
       continue;
@@ -552,10 +552,10 @@ void TMusicStaff::EmphasizeBeats(bool compound, int longestStretch) {
   ItemsChanged();
 }
 
-void TMusicStaff::AutoBeam(bool compound) {
+void TMusicStaff::AutoBeam(TMeter meter) {
   // Grouping changes stems and group states but never inserts or deletes items.
   TStemContextScope stemContext(*this);
-  int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, compound));
+  int64_t beatTicks = CheckedBeatTicks(BeatTicks(4, DurQuarter, meter));
   int64_t time = 0;
   int64_t nextBeat = beatTicks;
   int groupStart = 0;
@@ -563,7 +563,7 @@ void TMusicStaff::AutoBeam(bool compound) {
     TNotatedItem* item = GetItem(index);
     const int type = item->GetItemType();
     if (type == ItemTimeSignature)
-      beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), compound));
+      beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), meter));
     if (type == ItemBarLine || type == ItemTimeSignature) {
       groupStart = index;
       nextBeat = time + beatTicks;

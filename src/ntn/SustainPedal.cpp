@@ -8,8 +8,7 @@ TSustainPedal::TSustainPedal(int position, bool down) : m_position(position), m_
 
 TSustainPedal::TSustainPedal(TQMXStream& stream) {
   // A pedal mark on the staff moves just outside it.
-  const int position = stream.ReadSignedShort();
-  m_position = position >= -5 && position <= 5 ? (position < 0 ? -7 : 7) : position;
+  m_position = OutsideStaff(stream.ReadSignedShort());
   m_down = stream.ReadShort() != 0 ? 1 : 0;
 }
 

@@ -21,6 +21,9 @@ public:
   // Controller 64: 127 down, 0 up.
   void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override;
 
+  // A pedal mark stands just outside the staff: a position on it (-5..5) moves to -7 or 7.
+  static int OutsideStaff(int position) { return position >= -5 && position <= 5 ? (position < 0 ? -7 : 7) : position; }
+
   bool IsDown() const { return m_down != 0; }
   void SetDown(bool down) { m_down = down ? 1 : 0; }
 

@@ -28,7 +28,10 @@ std::string FormatMessageText(unsigned firstTextId, unsigned count, va_list args
 
 namespace message_detail {
 
-consteval std::string_view StringText(unsigned id) {
+// constexpr rather than consteval: clang 14 rejects a consteval call on a template's message parameter.
+// Both are only ever evaluated to initialise constexpr values, so a missing string or a bad conversion
+// still stops the compilation.
+constexpr std::string_view StringText(unsigned id) {
   for (const TStringResource& s : resources_detail::Strings)
     if (s.Id == id)
       return s.Text;
@@ -41,7 +44,7 @@ struct TConversions {
 };
 
 // The conversions of the joined text of the message; only %s, %d and %% are used by the program's texts.
-consteval TConversions ConversionsOf(TMessageBoxResource m) {
+constexpr TConversions ConversionsOf(TMessageBoxResource m) {
   TConversions c;
   for (unsigned i = 0; i < m.TextCount; ++i) {
     const std::string_view text = StringText(m.FirstText + i);

@@ -175,9 +175,9 @@ std::vector<TCase> Cases() {
        [](TMusicFonts& f) { return f.ItalicTextWidth("p") + f.ItalicTextWidth("{} "); }, Zero(), false});
   add({"dim.", Print, Make<TDynamicVariance>(-11, VarDiminuendo),
        [](TMusicFonts& f) { return f.ItalicTextWidth("dim."); }, Zero()});
-  add({"patch in the editor", Edit, Make<TPatchData>(false, 0, 3),
+  add({"patch in the editor", Edit, Make<TPatchData>(TBankSelect::Off, 0, 3),
        [](TMusicFonts& f) { return f.BoldTextWidth("{patch}"); }, Zero(), false});
-  add({"patch in print", Print, Make<TPatchData>(false, 0, 3), Zero(), Zero(), false});
+  add({"patch in print", Print, Make<TPatchData>(TBankSelect::Off, 0, 3), Zero(), Zero(), false});
   add({"controller", Edit, Make<TGenericControl>(), [](TMusicFonts& f) { return f.BoldTextWidth("{mpc}"); }, Zero(),
        false});
   add({"pedal down", Print, Make<TSustainPedal>(-11, true), [](TMusicFonts& f) { return G(f, GlyphPedalDown); },

@@ -118,7 +118,7 @@ TEST_F(StaffLayoutTest, LeadSpaceAfterBarLinesAndSigns) {
 
 TEST_F(StaffLayoutTest, ItemLeftOutOfPrintLeavesNoLeadSpace) {
   // 0 bar, 1 patch (not printed), 2 note, 3 closing bar.
-  AddStaff(Items(std::make_unique<TPatchData>(false, 0, 5), LayoutNote()));
+  AddStaff(Items(std::make_unique<TPatchData>(TBankSelect::Off, 0, 5), LayoutNote()));
   m_layout.LayoutPrintFrom({0}, 100000);
   ASSERT_EQ(Line().GetCount(), 3);
   EXPECT_EQ(Line().GetPlacement(1).GetItemIndex(), 2);

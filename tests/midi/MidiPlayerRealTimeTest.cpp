@@ -7,6 +7,7 @@
 #include "ntn/MusicNote.h"
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
+#include "ntn/PatchData.h"
 #include "ntn/RestNote.h"
 #include "platform/mmsystem/FluidSynthDevice.h"
 #include "platform/mmsystem/MmTimer.h"
@@ -88,7 +89,7 @@ std::unique_ptr<TMusicStaff> Staff(int channel, int port, int patch, std::vector
   auto staff = std::make_unique<TMusicStaff>();
   staff->SetChannel(channel);
   staff->SetPort(port);
-  staff->SetPatch(false, 0, patch);
+  staff->SetPatch(TBankSelect::Off, 0, patch);
   for (auto& item : items)
     staff->PutItem(std::move(item), staff->GetLastIndex());
   return staff;

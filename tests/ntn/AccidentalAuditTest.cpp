@@ -69,13 +69,16 @@ TEST(AccidentalAudit, AChordWritingOneLetterTwiceKeepsItsPitchesAndThoseAfterIt)
   auto staff = TwoAccidentalsOnOneLetter();
   ASSERT_EQ(Sounded(*staff), kTwoAccidentalsSound);
   // Every order of the two audits, as the bar line audit, the import and transposition run them.
-  const std::vector<bool> orders[] = {{false, true}, {true, false}, {false, true, false}, {true, true, false}};
+  constexpr TAccidentalAudit force = TAccidentalAudit::WriteInForce;
+  constexpr TAccidentalAudit plain = TAccidentalAudit::DropRedundant;
+  const std::vector<TAccidentalAudit> orders[] = {
+      {plain, force}, {force, plain}, {plain, force, plain}, {force, force, plain}};
   for (const auto& order : orders) {
     auto copy = TwoAccidentalsOnOneLetter();
     std::string trace;
-    for (bool force : order) {
-      trace += force ? " forced" : " plain";
-      copy->AuditAccidentals(force);
+    for (TAccidentalAudit audit : order) {
+      trace += audit == force ? " forced" : " plain";
+      copy->AuditAccidentals(audit);
       EXPECT_EQ(Sounded(*copy), kTwoAccidentalsSound) << trace;
     }
   }
@@ -83,8 +86,8 @@ TEST(AccidentalAudit, AChordWritingOneLetterTwiceKeepsItsPitchesAndThoseAfterIt)
 
 TEST(AccidentalAudit, TheNaturalAboveTheSharpStaysWrittenAndTheLaterSharpToo) {
   auto staff = TwoAccidentalsOnOneLetter();
-  staff->AuditAccidentals(false);
-  staff->AuditAccidentals(true);
+  staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
+  staff->AuditAccidentals(TAccidentalAudit::WriteInForce);
   TNotatedItem* chord = staff->GetItem(1);
   EXPECT_EQ(chord->GetNote(0)->GetAccidental(), AccSharp);
   EXPECT_EQ(chord->GetNote(1)->GetAccidental(), AccNatural);
@@ -164,11 +167,11 @@ TEST(AccidentalAudit, RandomStavesSoundTheSameAfterEveryAudit) {
     auto staff = TRandomAccidentals(seed).Make();
     staff->Audit();
     const std::vector<std::string> sound = Sounded(*staff);
-    staff->AuditAccidentals(false);
+    staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
     ASSERT_EQ(Sounded(*staff), sound) << "after the accidental audit";
-    staff->AuditAccidentals(true);
+    staff->AuditAccidentals(TAccidentalAudit::WriteInForce);
     ASSERT_EQ(Sounded(*staff), sound) << "after the forced accidentals";
-    staff->AuditAccidentals(false);
+    staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
     ASSERT_EQ(Sounded(*staff), sound) << "after the accidental audit again";
   }
 }

@@ -68,7 +68,8 @@ private:
 
   void Scramble(TSongNote& note) {
     note.SetSlurDirection(Pick(0, 1));
-    note.SetStemSetting(Chance(70) ? StemAuto : Pick(StemUp, StemDown));
+    note.SetStemSetting(
+        Chance(70) ? StemAuto : static_cast<TStemSetting>(Pick(static_cast<int>(StemUp), static_cast<int>(StemDown))));
   }
 
   // A small set of positions, so that ties find their partners often.

@@ -21,8 +21,8 @@ constexpr uint16_t Accent = AttrMask(AttrAccent);
 constexpr uint16_t SlurOut = AttrMask(AttrSlurOut);
 constexpr uint16_t TieOut = AttrMask(AttrTieOut);
 
-std::unique_ptr<TMusicNote> MakeNote(int position, int code = DurQuarter, int stem = StemAuto, int accidental = AccNone,
-                                     uint16_t attributes = 0) {
+std::unique_ptr<TMusicNote> MakeNote(int position, int code = DurQuarter, TStemSetting stem = StemAuto,
+                                     int accidental = AccNone, uint16_t attributes = 0) {
   auto note = std::make_unique<TMusicNote>(position, code, attributes, accidental);
   note->SetStemSetting(stem);
   return note;
@@ -210,8 +210,9 @@ TEST(ChordBuild, MembersInsertBottomFirstAndEqualPositionsKeepTheirOrder) {
 
 TEST(ChordUpdate, TheMemberFarthestFromTheMiddleDecidesTheStems) {
   struct TCase {
-    int bottom, top, setting;
-    int memberStem; // the setting every member gets
+    int bottom, top;
+    TStemSetting setting;
+    TStemSetting memberStem; // the setting every member gets
     int chordDirection;
   };
   const TCase cases[] = {
@@ -220,7 +221,7 @@ TEST(ChordUpdate, TheMemberFarthestFromTheMiddleDecidesTheStems) {
       {6, -2, StemDown, StemDown, -1}, {2, -7, StemUp, StemUp, 1},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bottom << "/" << c.top << "/" << c.setting);
+    SCOPED_TRACE(testing::Message() << c.bottom << "/" << c.top << "/" << static_cast<int>(c.setting));
     auto chord = Chord(MakeNote(c.bottom), MakeNote(c.top));
     chord->SetStemSetting(c.setting);
     chord->UpdateChord();
@@ -266,7 +267,7 @@ TEST(ChordUpdate, SharedFieldsComeFromTheRepresentativeAndTiesFromTheMembers) {
 TEST(ChordUpdate, SecondsPutHeadsOnBothSidesOfTheStem) {
   struct TCase {
     std::vector<int> positions;
-    int stem;
+    TStemSetting stem;
     int headColumns;
     std::vector<bool> offsets;
   };
@@ -279,7 +280,7 @@ TEST(ChordUpdate, SecondsPutHeadsOnBothSidesOfTheStem) {
       {{4, 4}, StemUp, 2, {false, true}},                    // a unison too
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "stem " << c.stem << " members " << c.positions.size());
+    SCOPED_TRACE(testing::Message() << "stem " << static_cast<int>(c.stem) << " members " << c.positions.size());
     TChordData chord;
     for (int position : c.positions)
       chord.InsertMember(MakeNote(position));
@@ -394,9 +395,10 @@ TEST(RestChordBuild, TheRestMustBeShorterAndTheStemsOpposite) {
 TEST(RestChordBuild, ARefusedAddChangesNothing) {
   struct TCase {
     const char* name;
-    int restStem;
+    TStemSetting restStem;
     std::vector<int> part; // positions of half notes already in the chord part
-    int position, code, stem;
+    int position, code;
+    TStemSetting stem;
   };
   const TCase cases[] = {
       {"not shorter than the rest", StemAuto, {}, 0, DurQuarter, StemAuto},

@@ -26,16 +26,16 @@ using TLines = std::vector<std::string>;
 
 TEST(Patch, ProgramChangeWithBankSelect) {
   struct {
-    bool bankSelect;
+    TBankSelect bankSelect;
     int bank, patch;
     TLines events;
   } cases[] = {
-      {true, 2, 1, {"96 cc ch=5 port=2 0=2", "96 pc ch=5 port=2 0"}},
-      {false, 2, 41, {"96 pc ch=5 port=2 40"}},
-      {true, 300, 200, {"96 cc ch=5 port=2 0=127", "96 pc ch=5 port=2 127"}}, // data bytes kept in range
-      {true, -4, 128, {"96 cc ch=5 port=2 0=0", "96 pc ch=5 port=2 127"}},
-      {true, 2, 0, {}}, // no program change
-      {false, 2, -7, {"96 pc ch=5 port=2 0"}},
+      {TBankSelect::On, 2, 1, {"96 cc ch=5 port=2 0=2", "96 pc ch=5 port=2 0"}},
+      {TBankSelect::Off, 2, 41, {"96 pc ch=5 port=2 40"}},
+      {TBankSelect::On, 300, 200, {"96 cc ch=5 port=2 0=127", "96 pc ch=5 port=2 127"}}, // data bytes kept in range
+      {TBankSelect::On, -4, 128, {"96 cc ch=5 port=2 0=0", "96 pc ch=5 port=2 127"}},
+      {TBankSelect::On, 2, 0, {}}, // no program change
+      {TBankSelect::Off, 2, -7, {"96 pc ch=5 port=2 0"}},
   };
   for (const auto& c : cases) {
     TPatchData patch(c.bankSelect, c.bank, c.patch);

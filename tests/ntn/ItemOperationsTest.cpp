@@ -22,7 +22,7 @@
 
 namespace {
 
-std::unique_ptr<TMusicNote> Note(int position, int code = DurQuarter, int stem = StemAuto) {
+std::unique_ptr<TMusicNote> Note(int position, int code = DurQuarter, TStemSetting stem = StemAuto) {
   auto note = std::make_unique<TMusicNote>(position, code, AttrMask(AttrChordMember), AccNone);
   note->SetStemSetting(stem);
   return note;
@@ -82,7 +82,8 @@ TEST(ItemOperations, SetAttributeClearsItsExclusivePartner) {
 
 TEST(ItemOperations, StemsAndGroups) {
   struct TCase {
-    int direction, want;
+    int direction;
+    TStemSetting want;
   };
   for (const TCase& c : {TCase{-3, StemDown}, TCase{0, StemAuto}, TCase{5, StemUp}}) {
     TMusicNote note;

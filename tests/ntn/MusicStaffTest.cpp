@@ -483,7 +483,10 @@ TEST(MusicStaff, GroupStemsFollowTheGroupsPositions) {
     EXPECT_EQ(NoteAt(*staff, i)->GetStemSetting(), StemDown) << i;
 
   // All on one position: above the middle line down, on or below it up.
-  const struct { int position, setting; } cases[] = {{-1, StemDown}, {0, StemUp}, {3, StemUp}};
+  const struct {
+    int position;
+    TStemSetting setting;
+  } cases[] = {{-1, StemDown}, {0, StemUp}, {3, StemUp}};
   for (const auto& c : cases) {
     auto same = MakeStaff(Grouped(GroupBeam, GroupFirst, c.position), Grouped(GroupBeam, GroupLast, c.position));
     EXPECT_TRUE(same->SetGroupStems(0, 1));
@@ -678,7 +681,7 @@ TEST(MusicStaff, PreviousItemOfTheSameKindFollowsPlayOrderPastAnEnding) {
 
 TEST(MusicStaff, TwoVoiceItemsDecideTheStemsAroundThem) {
   // A quarter rest chord whose other voice is a quarter note too.
-  auto restChord = [](int stemSetting, int partCode) {
+  auto restChord = [](TStemSetting stemSetting, int partCode) {
     auto chord = std::make_unique<TRestChord>(DurQuarter);
     chord->SetStemSetting(stemSetting);
     chord->SetChordPart(std::make_unique<TMusicNote>(2, partCode));

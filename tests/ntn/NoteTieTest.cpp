@@ -23,7 +23,7 @@ namespace {
 constexpr uint16_t TieOut = AttrMask(AttrTieOut);
 constexpr uint16_t SlurOut = AttrMask(AttrSlurOut);
 
-std::unique_ptr<TMusicNote> MakeNote(int position, uint16_t attributes = 0, int stem = StemAuto) {
+std::unique_ptr<TMusicNote> MakeNote(int position, uint16_t attributes = 0, TStemSetting stem = StemAuto) {
   auto note = std::make_unique<TMusicNote>(position, DurQuarter, attributes);
   note->SetStemSetting(stem);
   return note;
@@ -119,7 +119,8 @@ TEST(NoteTie, BarriersStopTheSearchButNotTheWalk) {
 
 TEST(NoteTie, ATieStartGoesAwayFromTheStem) {
   struct TCase {
-    int position, stem;
+    int position;
+    TStemSetting stem;
     bool chordMember;
     int direction; // 0 above, 1 below
   };
@@ -134,7 +135,8 @@ TEST(NoteTie, ATieStartGoesAwayFromTheStem) {
     TMusicNote* raw = note.get();
     staff.PutItem(std::move(note), 1);
     raw->Audit(staff, 1);
-    EXPECT_EQ(raw->GetTieDirection(), c.direction) << c.position << "/" << c.stem << "/" << c.chordMember;
+    EXPECT_EQ(raw->GetTieDirection(), c.direction)
+        << c.position << "/" << static_cast<int>(c.stem) << "/" << c.chordMember;
   }
   // A note that continues a tie keeps the direction it was handed.
   TMusicStaff staff;

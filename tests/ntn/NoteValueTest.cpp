@@ -77,13 +77,15 @@ TEST(NoteValue, RestsSitByTheirValue) {
 
 TEST(NoteValue, StemDirectionFollowsSettingOrPosition) {
   struct TCase {
-    int position, setting, direction;
+    int position;
+    TStemSetting setting;
+    int direction;
   };
   const TCase cases[] = {{0, StemAuto, 1}, {5, StemAuto, 1}, {-1, StemAuto, -1}, {-6, StemUp, 1}, {6, StemDown, -1}};
   for (const TCase& c : cases) {
     TMusicNote note(c.position);
     note.SetStemSetting(c.setting);
-    EXPECT_EQ(note.GetStemDirection(), c.direction) << c.position << "/" << c.setting;
+    EXPECT_EQ(note.GetStemDirection(), c.direction) << c.position << "/" << static_cast<int>(c.setting);
     EXPECT_EQ(note.IsStemUp(), c.direction > 0);
   }
 }

@@ -6,6 +6,7 @@
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/PatchData.h"
 #include "ntn/ScoreFile.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST(ScoreFileWrite, EveryScoreAndStaffFieldComesBack) {
   staff->SetMuted(true);
   staff->SetChannel(14);
   staff->SetPort(3);
-  staff->SetPatch(true, 121, 41);
+  staff->SetPatch(TBankSelect::On, 121, 41);
   staff->SetStyle(TStaffStyle::LowerGrandStaff);
   staff->SetBoundaries(-20, 30);
   staff->SetTransposition(-7);

@@ -107,21 +107,21 @@ TEST(ScoreMidi, StavesOfDifferentLengthsCompileToTheirEndsInTickOrder) {
 TEST(ScoreMidi, StaffSetUpSendsPatchVolumeAndPanOnlyWhenSet) {
   struct TCase {
     const char* what;
-    bool bankSelect;
+    TBankSelect bankSelect;
     int bank, patch, volume, pan;
     std::vector<std::string> expected;
   };
   const TCase cases[] = {
-      {"defaults", false, 0, 0, 127, 64, {"0 cc ch=5 port=2 7=127", "0 cc ch=5 port=2 10=64"}},
-      {"no volume, no pan", false, 0, 0, -1, -1, {}},
+      {"defaults", TBankSelect::Off, 0, 0, 127, 64, {"0 cc ch=5 port=2 7=127", "0 cc ch=5 port=2 10=64"}},
+      {"no volume, no pan", TBankSelect::Off, 0, 0, -1, -1, {}},
       {"patch with bank",
-       true,
+       TBankSelect::On,
        9,
        3,
        100,
        -1,
        {"0 cc ch=5 port=2 0=9", "0 pc ch=5 port=2 2", "0 cc ch=5 port=2 7=100"}},
-      {"patch without bank", false, 9, 128, -1, 0, {"0 pc ch=5 port=2 127", "0 cc ch=5 port=2 10=0"}},
+      {"patch without bank", TBankSelect::Off, 9, 128, -1, 0, {"0 pc ch=5 port=2 127", "0 cc ch=5 port=2 10=0"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,11 +147,11 @@ TEST(ScoreMidi, MutedStaffSendsItsControlsButNoNotesAndNoStaffPatch) {
   std::vector<std::unique_ptr<TNotatedItem>> items;
   items.push_back(std::make_unique<TMusicNote>(0, DurQuarter));
   items.push_back(std::make_unique<TTempoData>(-11, 90));
-  items.push_back(std::make_unique<TPatchData>(false, 0, 20));
+  items.push_back(std::make_unique<TPatchData>(TBankSelect::Off, 0, 20));
   items.push_back(std::make_unique<TMusicNote>(2, DurHalf));
   auto muted = StaffOf(4, std::move(items));
   muted->SetMuted(true);
-  muted->SetPatch(false, 0, 7);
+  muted->SetPatch(TBankSelect::Off, 0, 7);
   muted->SetVolume(80);
   TMusicScore score(TSongInfo{});
   score.AddStaff(std::move(muted));
@@ -290,7 +290,7 @@ TEST(ScoreMidi, AnOverflowStopsTheCompilationAtOnce) {
 
 TEST(ScoreMidi, FilteredWalkEmitsOnlyTheChosenKinds) {
   std::vector<std::unique_ptr<TNotatedItem>> items;
-  items.push_back(std::make_unique<TPatchData>(false, 0, 10));
+  items.push_back(std::make_unique<TPatchData>(TBankSelect::Off, 0, 10));
   items.push_back(std::make_unique<TMusicNote>(0, DurQuarter));
   items.push_back(std::make_unique<TTempoData>(-11, 60));
   items.push_back(std::make_unique<TMusicNote>(0, DurQuarter));

@@ -191,14 +191,14 @@ TEST(StaffAudit, TheLoopQuestionComesOnceTheWalkLoops) {
 TEST(StaffAudit, OtherWalksOnALoopingStaffEndWithoutAsking) {
   TScriptedHost host;
   auto staff = MakeStaff(Note(kC4), std::make_unique<TLoopBack>());
-  staff->AuditAccidentals(true);
+  staff->AuditAccidentals(TAccidentalAudit::WriteInForce);
   EXPECT_TRUE(host.questions.empty());
 }
 
 TEST(StaffAudit, AccidentalAuditRemovesWhatTheBarAlreadySays) {
   auto staff = MakeStaff(Plain(kF4, DurQuarter, AccSharp), Plain(kF4, DurQuarter, AccSharp), Plain(kE4),
                          Plain(kF4, DurQuarter, AccNatural), Plain(kF4, DurQuarter, AccNatural));
-  staff->AuditAccidentals(false);
+  staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
   EXPECT_EQ(NoteOf(*staff, 1)->GetAccidental(), AccSharp);
   EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccNone);
   EXPECT_EQ(NoteOf(*staff, 3)->GetAccidental(), AccNone);
@@ -206,7 +206,7 @@ TEST(StaffAudit, AccidentalAuditRemovesWhatTheBarAlreadySays) {
   EXPECT_EQ(NoteOf(*staff, 5)->GetAccidental(), AccNone);
 
   // Forced, every note carries the accidental in force again.
-  staff->AuditAccidentals(true);
+  staff->AuditAccidentals(TAccidentalAudit::WriteInForce);
   const int expected[] = {AccSharp, AccSharp, AccNatural, AccNatural, AccNatural};
   for (int i = 1; i <= 5; ++i)
     EXPECT_EQ(NoteOf(*staff, i)->GetAccidental(), expected[i - 1]) << i;
@@ -283,13 +283,13 @@ TEST(StaffAudit, ForcedAccidentalsComeFromTheKeyAndTheBar) {
   // G major: F is sharp; a natural written in the first bar holds until the bar line.
   auto staff = MakeStaff(std::make_unique<TKeyData>(kLetterF, 0), Plain(kF4), Plain(kF4, DurQuarter, AccNatural),
                          Plain(kF4), Bar(), Plain(kF4));
-  staff->AuditAccidentals(true);
+  staff->AuditAccidentals(TAccidentalAudit::WriteInForce);
   EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccSharp);
   EXPECT_EQ(NoteOf(*staff, 3)->GetAccidental(), AccNatural);
   EXPECT_EQ(NoteOf(*staff, 4)->GetAccidental(), AccNatural);
   EXPECT_EQ(NoteOf(*staff, 6)->GetAccidental(), AccSharp) << "the bar line brings the key back";
 
-  staff->AuditAccidentals(false);
+  staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
   EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccNone);
   EXPECT_EQ(NoteOf(*staff, 3)->GetAccidental(), AccNatural);
   EXPECT_EQ(NoteOf(*staff, 4)->GetAccidental(), AccNone);
@@ -299,7 +299,7 @@ TEST(StaffAudit, ForcedAccidentalsComeFromTheKeyAndTheBar) {
 TEST(StaffAudit, TheSecondSharpOfABarGoesButTheNextBarKeepsItsOwn) {
   auto staff = MakeStaff(Plain(kF4, DurQuarter, AccSharp), Plain(kF4, DurQuarter, AccSharp), Bar(),
                          Plain(kF4, DurQuarter, AccSharp));
-  staff->AuditAccidentals(false);
+  staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
   EXPECT_EQ(NoteOf(*staff, 1)->GetAccidental(), AccSharp);
   EXPECT_EQ(NoteOf(*staff, 2)->GetAccidental(), AccNone);
   EXPECT_EQ(NoteOf(*staff, 4)->GetAccidental(), AccSharp);

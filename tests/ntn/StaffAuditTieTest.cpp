@@ -175,10 +175,18 @@ TEST(StaffAuditTie, TheAccidentalPassesAndTranspositionKeepWhatEachNoteSounds) {
     bool restores;
   };
   const TPass passes[] = {
-      {"force", [](TMusicStaff& s) { s.AuditAccidentals(true); }, 0, false},
-      {"audit", [](TMusicStaff& s) { s.AuditAccidentals(false); }, 0, true},
-      {"force, then audit", [](TMusicStaff& s) { s.AuditAccidentals(true), s.AuditAccidentals(false); }, 0, true},
-      {"force twice", [](TMusicStaff& s) { s.AuditAccidentals(true), s.AuditAccidentals(true); }, 0, false},
+      {"force", [](TMusicStaff& s) { s.AuditAccidentals(TAccidentalAudit::WriteInForce); }, 0, false},
+      {"audit", [](TMusicStaff& s) { s.AuditAccidentals(TAccidentalAudit::DropRedundant); }, 0, true},
+      {"force, then audit",
+       [](TMusicStaff& s) {
+         s.AuditAccidentals(TAccidentalAudit::WriteInForce), s.AuditAccidentals(TAccidentalAudit::DropRedundant);
+       },
+       0, true},
+      {"force twice",
+       [](TMusicStaff& s) {
+         s.AuditAccidentals(TAccidentalAudit::WriteInForce), s.AuditAccidentals(TAccidentalAudit::WriteInForce);
+       },
+       0, false},
       {"transpose up", [](TMusicStaff& s) { s.Transpose(2), s.Audit(); }, 2, false},
       {"transpose down", [](TMusicStaff& s) { s.Transpose(-1), s.Audit(); }, -1, false},
       {"transpose up and back", [](TMusicStaff& s) { s.Transpose(2), s.Audit(), s.Transpose(-2), s.Audit(); }, 0, true},
@@ -203,10 +211,10 @@ TEST(StaffAuditTie, TheAccidentalPassesAndTranspositionKeepWhatEachNoteSounds) {
 TEST(StaffAuditTie, ForceWritesTheHeldAccidentalWithoutCarryingItOn) {
   auto staff = MakeStaff(N(kF4, AccSharp, kTieOut), Bar(), N(kF4), N(kF4));
   staff->Audit();
-  staff->AuditAccidentals(true);
+  staff->AuditAccidentals(TAccidentalAudit::WriteInForce);
   EXPECT_EQ(AccidentalAt(*staff, 3), AccSharp);
   EXPECT_EQ(AccidentalAt(*staff, 4), AccNatural);
-  staff->AuditAccidentals(false);
+  staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
   EXPECT_EQ(AccidentalAt(*staff, 3), AccNone);
   EXPECT_EQ(AccidentalAt(*staff, 4), AccNone);
 }
@@ -218,7 +226,7 @@ TEST(StaffAuditTie, ATiedNoteWritingTheHeldAccidentalReadsAsTheHeldNote) {
   staff->Audit();
   const std::vector<TSound> sounds = Then(Held(0, 2, 66), Quarter(384, 65));
   EXPECT_EQ(Sounds(*staff), sounds);
-  staff->AuditAccidentals(false);
+  staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
   EXPECT_EQ(AccidentalAt(*staff, 3), AccNone);
   EXPECT_EQ(Sounds(*staff), sounds);
 }

@@ -87,7 +87,7 @@ TEST(StaffRangeGroup, TripletOfEighthsIsBeamedTooWithOneStemDirection) {
   // Low notes go up; one position above the middle line goes down.
   struct TCase {
     std::vector<int> positions;
-    int stem;
+    TStemSetting stem;
   } cases[] = {{{2, 3}, StemUp}, {{-1, -1}, StemDown}, {{0, 0}, StemUp}, {{-3, 5}, StemUp}};
   for (const TCase& c : cases) {
     std::unique_ptr<TMusicStaff> beamed = NotesStaff(2, DurEighth, c.positions);

@@ -179,7 +179,7 @@ TEST(StaffRangeNote, StemSettings) {
   std::unique_ptr<TMusicStaff> staff =
       MakeStaff(Note(0), Note(-3), Grouped(GroupBeam, GroupFirst), Grouped(GroupBeam, GroupLast), Note(2));
   NoteAt(*staff, 2)->SetStemSetting(StemDown);
-  int setting = -1;
+  TStemSetting setting = StemUp;
   TStaffRange pair(staff.get(), 1, 2);
   ASSERT_TRUE(pair.GetCommonStem(setting));
   EXPECT_EQ(setting, StemAuto); // a mix reads as automatic
@@ -196,7 +196,7 @@ TEST(StaffRangeNote, StemSettings) {
 
   // Automatic leaves the beamed notes' stems to their group.
   ASSERT_TRUE(all.SetStem(StemAuto));
-  const int expected[] = {StemAuto, StemAuto, StemUp, StemUp, StemAuto};
+  const TStemSetting expected[] = {StemAuto, StemAuto, StemUp, StemUp, StemAuto};
   for (int i = 1; i <= 5; ++i)
     EXPECT_EQ(NoteAt(*staff, i)->GetStemSetting(), expected[i - 1]) << i;
 

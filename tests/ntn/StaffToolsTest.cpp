@@ -252,7 +252,7 @@ TEST(StaffTools, EmphasizedBeatsLengthenNotesIntoRestsAndSplitAtBeats) {
        "| 6/8 q. e q ||"},
   };
   for (TCase& c : cases) {
-    c.staff->EmphasizeBeats(true, c.longestStretch);
+    c.staff->EmphasizeBeats(TMeter::Compound, c.longestStretch);
     EXPECT_EQ(Describe(*c.staff), c.expected) << c.name;
   }
 }
@@ -267,31 +267,31 @@ TEST(StaffTools, AutomaticBeamsStayInsideTheBeat) {
   struct TCase {
     const char* name;
     std::unique_ptr<TMusicStaff> staff;
-    bool compound;
+    TMeter meter;
     const char* expected;
   };
   TCase cases[] = {
-      {"4/4: pairs", eighths(8), true, "| e[ e] e[ e] e[ e] e[ e] ||"},
+      {"4/4: pairs", eighths(8), TMeter::Compound, "| e[ e] e[ e] e[ e] e[ e] ||"},
       {"3/4: pairs",
        MakeStaff(TimeSig(3, 2), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth),
                  Note(0, DurEighth), Note(0, DurEighth)),
-       true, "| 3/4 e[ e] e[ e] e[ e] ||"},
+       TMeter::Compound, "| 3/4 e[ e] e[ e] e[ e] ||"},
       {"6/8 compound: threes",
        MakeStaff(TimeSig(6, 3), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth),
                  Note(0, DurEighth), Note(0, DurEighth)),
-       true, "| 6/8 e[ e= e] e[ e= e] ||"},
-      {"6/8 simple: every eighth is a beat", MakeStaff(TimeSig(6, 3), Note(0, DurEighth), Note(0, DurEighth)), false,
-       "| 6/8 e e ||"},
+       TMeter::Compound, "| 6/8 e[ e= e] e[ e= e] ||"},
+      {"6/8 simple: every eighth is a beat", MakeStaff(TimeSig(6, 3), Note(0, DurEighth), Note(0, DurEighth)),
+       TMeter::Simple, "| 6/8 e e ||"},
       {"a rest breaks the run",
        MakeStaff(Note(0, DurEighth), Rest(DurEighth), Note(0, DurEighth), Note(0, DurSixteenth), Note(0, DurSixteenth)),
-       true, "| e re e[ s= s] ||"},
+       TMeter::Compound, "| e re e[ s= s] ||"},
       {"a quarter and a bar line break runs",
        MakeStaff(Note(0, DurSixteenth), Note(0, DurSixteenth), Note(0), Note(0, DurEighth), Bar(), Note(0, DurEighth),
                  Note(0, DurEighth)),
-       true, "| s[ s] q e | e[ e] ||"},
+       TMeter::Compound, "| s[ s] q e | e[ e] ||"},
   };
   for (TCase& c : cases) {
-    c.staff->AutoBeam(c.compound);
+    c.staff->AutoBeam(c.meter);
     EXPECT_EQ(Describe(*c.staff), c.expected) << c.name;
   }
 }
@@ -302,7 +302,7 @@ TEST(StaffTools, AutomaticBeamingLeavesRunsTheRangeRefuses) {
   for (int i = 0; i < 24; ++i)
     Append(*staff, Note(0, DurSixtyFourth));
   Append(*staff, Note(0, DurEighth), Note(0, DurEighth), Note(0, DurEighth));
-  staff->AutoBeam(true);
+  staff->AutoBeam(TMeter::Compound);
   for (int i = 2; i < 26; ++i)
     EXPECT_EQ(NoteAt(*staff, i)->GetBeamState(), GroupNone) << i;
   EXPECT_EQ(NoteAt(*staff, 26)->GetBeamState(), GroupFirst);
@@ -318,10 +318,10 @@ TEST(StaffTools, AutomaticBeamingKeepsExistingGroups) {
   };
   auto staff = MakeStaff(Grouped(GroupBeam, GroupFirst), Grouped(GroupBeam, GroupLast), triplet(GroupFirst),
                          triplet(GroupMiddle), triplet(GroupLast), Note(0, DurEighth), Note(0, DurEighth));
-  staff->AutoBeam(true);
+  staff->AutoBeam(TMeter::Compound);
   const std::string once = Describe(*staff);
   EXPECT_EQ(once, "| e[ e] e3 e3 e3 e[ e] ||");
-  staff->AutoBeam(true);
+  staff->AutoBeam(TMeter::Compound);
   EXPECT_EQ(Describe(*staff), once);
 }
 
@@ -346,7 +346,7 @@ TEST(StaffTools, EmphasizedBeatsNeedRoomForTheirPieces) {
   auto staff = MakeStaff(Note(0, DurEighth));
   FillUpTo(*staff, TMusicStaff::kMaxItems);
   const std::string before = Records(*staff);
-  staff->EmphasizeBeats(false, 768);
+  staff->EmphasizeBeats(TMeter::Simple, 768);
   EXPECT_EQ(Records(*staff), before) << "every quarter off the beat would need a second piece";
   EXPECT_EQ(staff->GetItemCount(), TMusicStaff::kMaxItems);
 }

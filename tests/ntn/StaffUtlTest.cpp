@@ -32,17 +32,19 @@ TEST(StaffUtlDuration, TicksOfCountAndCode) {
 TEST(StaffUtlDuration, BeatTicksInSimpleAndCompoundTime) {
   struct TCase {
     int count, code;
-    bool compound;
+    TMeter meter;
     int ticks;
   };
+  constexpr TMeter compound = TMeter::Compound;
+  constexpr TMeter simple = TMeter::Simple;
   const TCase cases[] = {
-      {6, DurEighth, true, 288}, {6, DurEighth, false, 96},  {3, DurEighth, true, 96},
-      {9, DurEighth, true, 288}, {12, DurEighth, true, 288}, {4, DurQuarter, true, 192},
-      {8, DurEighth, true, 96},  {6, DurQuarter, true, 576}, {2, DurHalf, false, 384},
+      {6, DurEighth, compound, 288}, {6, DurEighth, simple, 96},     {3, DurEighth, compound, 96},
+      {9, DurEighth, compound, 288}, {12, DurEighth, compound, 288}, {4, DurQuarter, compound, 192},
+      {8, DurEighth, compound, 96},  {6, DurQuarter, compound, 576}, {2, DurHalf, simple, 384},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(BeatTicks(c.count, c.code, c.compound), c.ticks)
-        << c.count << "/" << c.code << (c.compound ? " compound" : "");
+    EXPECT_EQ(BeatTicks(c.count, c.code, c.meter), c.ticks)
+        << c.count << "/" << c.code << (c.meter == compound ? " compound" : "");
 }
 
 struct TChoice {
@@ -267,13 +269,14 @@ TEST(StaffUtlPitch, LettersAndOctaves) {
 }
 
 // Items built for the tests of the functions that take items.
-std::unique_ptr<TMusicNote> Note(int position, uint16_t attributes = 0, int accidental = AccNone, int stem = StemAuto) {
+std::unique_ptr<TMusicNote> Note(int position, uint16_t attributes = 0, int accidental = AccNone,
+                                 TStemSetting stem = StemAuto) {
   auto note = std::make_unique<TMusicNote>(position, DurHalf, attributes, accidental);
   note->SetStemSetting(stem);
   return note;
 }
 
-std::unique_ptr<TChordData> Chord(std::vector<std::unique_ptr<TMusicNote>> notes, int stem = StemAuto) {
+std::unique_ptr<TChordData> Chord(std::vector<std::unique_ptr<TMusicNote>> notes, TStemSetting stem = StemAuto) {
   auto chord = std::make_unique<TChordData>();
   chord->SetStemSetting(stem); // the chord's own setting decides its members' stems
   for (auto& note : notes) {
@@ -295,10 +298,10 @@ std::unique_ptr<TChordData> Chord3(uint16_t bottom, uint16_t middle, uint16_t to
 constexpr uint16_t Tie = AttrMask(AttrTieOut);
 
 TEST(StaffUtlItems, BeatTicksOfATimeSignature) {
-  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(6, 3), true), 288);
-  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(6, 3), false), 96);
-  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(3, 2), true), 192);
-  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(2, 1), false), 384);
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(6, 3), TMeter::Compound), 288);
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(6, 3), TMeter::Simple), 96);
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(3, 2), TMeter::Compound), 192);
+  EXPECT_EQ(GetBeatTicks(TTimeSignatureData(2, 1), TMeter::Simple), 384);
 }
 
 TEST(StaffUtlItems, IsTied) {

@@ -14,7 +14,7 @@
 namespace {
 
 // A rest chord whose other voice (when it has one) lasts partCode.
-std::unique_ptr<TRestChord> RestChord(int stemSetting, int partCode, bool withPart = true) {
+std::unique_ptr<TRestChord> RestChord(TStemSetting stemSetting, int partCode, bool withPart = true) {
   auto chord = std::make_unique<TRestChord>(DurQuarter);
   chord->SetStemSetting(stemSetting);
   if (withPart)

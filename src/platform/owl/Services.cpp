@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QWidget>
 
 #include <ctime>
@@ -123,8 +124,7 @@ public:
   }
 };
 
-// Shows the topics of a help file as HTML pages in the folder "help" beside it: <context>.html for a
-// context, contents.html for the contents and the search.
+// Shows the topics of a help file as HTML pages in a help window of the program's own (see HelpTopicUrl).
 class TBrowserHelp : public THelpService {
 public:
   bool WinHelp(TWindow* owner, const std::string& helpFile, unsigned command, uint32_t data) override {
@@ -133,21 +133,23 @@ public:
         m_viewer->deleteLater();
       return true;
     }
-    const QString folder = QFileInfo(QString::fromStdString(helpFile)).absolutePath() + "/help/";
-    const QString page = command == HELP_CONTEXT ? folder + QString::number(data) + ".html" : folder + "contents.html";
+    const std::string url = HelpTopicUrl(helpFile, command, data);
     if (!m_viewer) {
       m_viewer = new QTextBrowser; // a top-level window; Qt deletes it when it is closed
       m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+      // Links lead only to other topics; nothing is handed to a browser or another program.
+      m_viewer->setOpenExternalLinks(false);
+      m_viewer->setOpenLinks(true);
       m_viewer->resize(520, 600);
     }
     m_viewer->setWindowTitle(QFileInfo(QString::fromStdString(helpFile)).fileName());
-    if (QFile::exists(page))
-      m_viewer->setSource(QUrl::fromLocalFile(page));
+    if (!url.empty())
+      m_viewer->setSource(QUrl(QString::fromStdString(url)));
     else
       m_viewer->setPlainText(QStringLiteral("There is no help topic for this item (%1).").arg(data));
     m_viewer->show();
     m_viewer->raise();
-    return QFile::exists(page);
+    return !url.empty();
   }
 
 private:
@@ -177,6 +179,29 @@ TClockService* SetClockService(TClockService* s) { return Clock.Set(s); }
 
 bool WinHelp(TWindow* owner, const std::string& helpFile, unsigned command, uint32_t data) {
   return GetHelpService().WinHelp(owner, helpFile, command, data);
+}
+
+// The topics compiled into the program (resources/help); outside any namespace, as Qt's macro needs.
+static void InitHelpTopics() { Q_INIT_RESOURCE(help); }
+
+std::string HelpTopicUrl(const std::string& helpFile, unsigned command, uint32_t data) {
+  static const bool initialised = (InitHelpTopics(), true);
+  (void)initialised;
+  QString page;
+  if (command == HELP_CONTEXT)
+    page = QString::number(data) + ".html";
+  else if (command == HELP_CONTENTS)
+    page = QStringLiteral("contents.html");
+  else if (command == HELP_PARTIALKEY)
+    page = QStringLiteral("index.html");
+  else
+    return {};
+  const QString folder = QFileInfo(QString::fromStdString(helpFile)).absolutePath() + "/help/";
+  if (!helpFile.empty() && QFile::exists(folder + page))
+    return QUrl::fromLocalFile(folder + page).toString().toStdString();
+  if (QFile::exists(":/help/" + page))
+    return "qrc:/help/" + page.toStdString();
+  return {};
 }
 
 TScriptedMessageBoxes::TScriptedMessageBoxes() : m_previous(SetMessageBoxService(this)) {}

@@ -87,6 +87,10 @@ THelpService& GetHelpService();
 THelpService* SetHelpService(THelpService* service);
 // The installed help service's WinHelp.
 bool WinHelp(TWindow* owner, const std::string& helpFile, unsigned command, uint32_t data);
+// Where the help window finds a topic: <context>.html for HELP_CONTEXT, contents.html for HELP_CONTENTS,
+// index.html (every topic by title) for the HELP_PARTIALKEY search; first in the folder "help" beside the
+// help file, then among the topics compiled into the program. Empty when there is no such topic.
+std::string HelpTopicUrl(const std::string& helpFile, unsigned command, uint32_t data);
 
 // The time of day, for clocks and for the throttling of repeated requests.
 class TClockService {

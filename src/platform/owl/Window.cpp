@@ -26,6 +26,8 @@ namespace {
 
 const char* const WindowProperty = "qvWindow";
 
+TWindow* CaptureWindow = nullptr;
+
 std::unordered_map<HWND, TWindow*>& Handles() {
   static std::unordered_map<HWND, TWindow*> handles;
   return handles;
@@ -77,6 +79,9 @@ bool TWindowBridge::eventFilter(QObject* watched, QEvent* event) {
   case QEvent::MouseButtonDblClick:
   case QEvent::MouseMove:
     return Mouse(event);
+  case QEvent::Leave:
+    m_window.EvMouseLeave();
+    return false;
   case QEvent::FocusIn:
     m_window.EvSetFocus();
     return false;
@@ -171,6 +176,8 @@ TWindow::~TWindow() {
   while (!m_children.empty())
     delete m_children.back(); // removes itself from the list
   m_timers.clear();
+  if (CaptureWindow == this)
+    CaptureWindow = nullptr;
   WindowMessageQueue().Unregister(m_handle);
   Handles().erase(m_handle);
   if (m_widget) {
@@ -219,6 +226,11 @@ TApplication* TWindow::GetApplication() const { return GetApplicationObject(); }
 
 QWidget* TWindow::CreateWidget(QWidget* parentWidget) { return new QWidget(parentWidget); }
 
+// Out of line: reading the widget pointer needs the complete widget type, which the header only declares.
+bool TWindow::IsCreated() const { return m_widget != nullptr; }
+QWidget* TWindow::GetWidget() const { return m_widget; }
+QWidget* TWindow::GetClientWidget() const { return m_widget; }
+
 bool TWindow::Create() {
   if (m_widget)
     return true;
@@ -248,6 +260,8 @@ void TWindow::AttachWidget(QWidget* widget) {
 }
 
 void TWindow::DetachWidget() {
+  if (CaptureWindow == this)
+    CaptureWindow = nullptr;
   if (m_widget) {
     m_widget->removeEventFilter(m_bridge.get());
     m_widget->setProperty(WindowProperty, QVariant());
@@ -369,6 +383,17 @@ bool TWindow::SetTimer(unsigned id, unsigned milliseconds) {
 }
 
 bool TWindow::KillTimer(unsigned id) { return m_timers.erase(id) > 0; }
+
+// --- mouse capture
+
+void TWindow::SetCapture() { CaptureWindow = this; }
+
+void TWindow::ReleaseCapture() {
+  if (CaptureWindow == this)
+    CaptureWindow = nullptr;
+}
+
+TWindow* TWindow::GetCapture() { return CaptureWindow; }
 
 // --- state
 

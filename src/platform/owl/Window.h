@@ -43,13 +43,13 @@ public:
   // Makes the widget (CreateWidget) under the parent's client widget and runs SetupWindow. False when
   // the parent has no widget yet.
   bool Create();
-  bool IsCreated() const { return m_widget != nullptr; }
+  bool IsCreated() const;
   // Destroys the widgets of the window and its children (children first, each after its CleanupWindow);
   // the objects stay.
   void Destroy();
-  QWidget* GetWidget() const { return m_widget; }
+  QWidget* GetWidget() const;
   // Where child windows' widgets go (the widget itself unless a frame keeps a separate client area).
-  virtual QWidget* GetClientWidget() const { return m_widget; }
+  virtual QWidget* GetClientWidget() const;
   // The window that owns the widget or its nearest ancestor widget; null when none does.
   static TWindow* FromWidget(const QWidget* widget);
 
@@ -116,12 +116,19 @@ public:
   virtual void EvRButtonUp(unsigned modKeys, const TPoint& point) { DefaultProcessing(); }
   virtual void EvMButtonDown(unsigned modKeys, const TPoint& point) { DefaultProcessing(); }
   virtual void EvMouseMove(unsigned modKeys, const TPoint& point) { DefaultProcessing(); }
+  // The pointer has left the window's widget.
+  virtual void EvMouseLeave() {}
   virtual void EvSetFocus() {}
   virtual void EvKillFocus() {}
   virtual void EvSize(const TSize& size) {}
   // Paints the client area of a window whose widget is the framework's own (not of a Qt control).
   virtual void Paint(TDC& dc, bool erase, const TRect& rect) {}
   void DefaultProcessing() { m_defaultRequested = true; }
+  // The window that has taken the mouse (a bar whose button is held down), or null. Taking it only
+  // records the owner: while a button is held Qt sends the moves to the widget it was pressed on anyway.
+  void SetCapture();
+  void ReleaseCapture();
+  static TWindow* GetCapture();
 
   // --- state
   void Show(int showCommand);

@@ -100,7 +100,8 @@ public:
     uint32_t flags;
     unsigned error;
   };
-  TOutcome Execute(HCONV conversation, const std::string& data, uint32_t timeout = 5000) {
+  // Generous: the sanitizer build on a loaded machine can take seconds where a plain build takes milliseconds.
+  TOutcome Execute(HCONV conversation, const std::string& data, uint32_t timeout = 20000) {
     uint32_t flags = 0xFFFF;
     const bool done = DdeClientTransaction(data.data(), static_cast<uint32_t>(data.size()), conversation, 0, CF_TEXT,
                                            XTYP_EXECUTE, timeout, &flags) != 0;

@@ -1,0 +1,43 @@
+// What the editing logic asks of the window around it: sounds, repaints, scrolling, the active staff's
+// view and the item dialogs. The editing control implements it; tests script it. The default does nothing
+// and answers as a window that shows every staff and whose dialogs are cancelled.
+#pragma once
+
+class TNotatedItem;
+
+// The two short system sounds.
+enum class TEditBeep : int {
+  Refused = 0,  // a change of the selection that cannot be made
+  Default = -1, // a key or command that does nothing here
+};
+
+class TEditHost {
+public:
+  TEditHost() = default;
+  TEditHost(const TEditHost&) = delete;
+  TEditHost& operator=(const TEditHost&) = delete;
+  virtual ~TEditHost() = default;
+
+  virtual void Beep(TEditBeep kind) { (void)kind; }
+  // The view after its items changed, the status line, and the caret scrolled into view.
+  virtual void Refresh() {}
+  virtual void ShowStatus() {}
+  virtual void EnsureCaretVisible() {}
+  virtual void EnsureActiveStaffVisible() {}
+  virtual void ScrollToShowBar(int index) { (void)index; }
+  // The staff views after a staff's boundaries or lyrics changed.
+  virtual void RebuildStaffViews() {}
+  // Makes the score's staff the one the view edits, switching the partition when it is not shown. False
+  // when the staff cannot be shown; nothing may then change.
+  virtual bool SelectStaff(int staffIndex) {
+    (void)staffIndex;
+    return true;
+  }
+  // Runs the dialog of the item's kind on the item; true when the user confirmed a change.
+  virtual bool EditItem(TNotatedItem& item) {
+    (void)item;
+    return false;
+  }
+  // The "PersistentNoteTools" option: the attributes stay chosen after a note is entered.
+  virtual bool PersistentNoteTools() const { return false; }
+};

@@ -1,0 +1,75 @@
+// An editing state over a score read from a fixture or made new, with a scripted window host, and the
+// score's bytes as a score file writes them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/EditHost.h"
+#include "editor/EditState.h"
+#include "editor/EntryState.h"
+#include "editor/ItemPrototypes.h"
+#include "editor/NoteEntry.h"
+#include "editor/UndoActionMgr.h"
+#include "ntn/MusicScore.h"
+#include "ntn/QMXStream.h"
+#include "ntn/ScoreFile.h"
+
+// Records what the editing logic asks of its window; the dialogs answer from a flag.
+class TScriptedEditHost : public TEditHost {
+public:
+  void Beep(TEditBeep kind) override { beeps.push_back(kind); }
+  bool SelectStaff(int staffIndex) override {
+    selectedStaves.push_back(staffIndex);
+    return staffIndex != hiddenStaff;
+  }
+  bool EditItem(TNotatedItem& item) override {
+    ++dialogs;
+    lastEdited = &item;
+    return dialogConfirms;
+  }
+  bool PersistentNoteTools() const override { return persistent; }
+
+  std::vector<TEditBeep> beeps;
+  std::vector<int> selectedStaves;
+  int hiddenStaff = -1;
+  int dialogs = 0;
+  TNotatedItem* lastEdited = nullptr;
+  bool dialogConfirms = true;
+  bool persistent = false;
+};
+
+inline std::vector<uint8_t> ScoreBytes(const TMusicScore& score) {
+  TQMXFlatRamStream stream(4096, 4096);
+  WriteScoreHeader(stream, score);
+  return stream.ReleaseBuffer();
+}
+
+inline std::unique_ptr<TMusicScore> ReadFixtureScore(const std::string& name) {
+  TScoreFileResult result;
+  return ReadScoreFile(std::string(QV_FIXTURE_DIR) + "/scores/" + name, result);
+}
+
+inline std::unique_ptr<TMusicScore> NewScore() {
+  TSongInfo info{};
+  auto score = std::make_unique<TMusicScore>(info);
+  score->AddStaff(std::make_unique<TMusicStaff>());
+  return score;
+}
+
+// The editing state of one window with its own entry state and prototypes.
+struct TEditFixture {
+  explicit TEditFixture(std::unique_ptr<TMusicScore> s, int levels = 20)
+      : score(std::move(s)), undo(levels), state(*score, undo, host), entry(state, entryState, prototypes) {}
+
+  TMusicStaff& Staff() { return *state.GetActiveStaff(); }
+
+  std::unique_ptr<TMusicScore> score;
+  TScriptedEditHost host;
+  TUndoActionMgr undo;
+  TEditState state;
+  TEntryState entryState;
+  TItemPrototypes prototypes;
+  TNoteEntry entry;
+};
