@@ -12,7 +12,7 @@ void TEntryState::Reset() {
   values.duration = 2;
   values.accidental = kAccidentalNone;
   values.attributes = 0;
-  values.stem = 0;
+  values.stem = TStemSetting::Auto;
 }
 
 void TEntryState::Update(const TStaffRange* selection) {
@@ -29,7 +29,7 @@ void TEntryState::Update(const TStaffRange* selection) {
   values.attributes = 0;
   values.accidental = kAccidentalNone;
   values.groups = 0;
-  values.stem = 0;
+  values.stem = TStemSetting::Auto;
   for (int kind = 0; kind < 2; ++kind) {
     bool grouped = false;
     if (selection->CanGroup(static_cast<TGroupKind>(kind), grouped)) {

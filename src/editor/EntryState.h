@@ -2,6 +2,8 @@
 // next note gets, and while a selection is shown, the selection's common values with what applies to it.
 #pragma once
 
+#include "ntn/SongNote.h"
+
 #include <cstdint>
 
 class TStaffRange;
@@ -11,7 +13,7 @@ struct TEntryValues {
   int attributes = 0; // the note attribute bits entry uses
   int accidental = 5; // 0 sharp, 1 flat, 2 natural, 3 double sharp, 4 double flat, 5 none
   int groups = 0;     // bit 0 beam, bit 1 triplet (a selection only)
-  int stem = 0;       // 0 automatic, 1 up, 2 down
+  TStemSetting stem = TStemSetting::Auto;
 
   bool operator==(const TEntryValues&) const = default;
 };

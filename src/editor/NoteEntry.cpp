@@ -162,7 +162,7 @@ bool TNoteEntry::ChooseAccidental(int accidental) {
   return ChangeSelection([accidental](TStaffRange& range) { return range.SetAccidental(accidental); });
 }
 
-bool TNoteEntry::ChooseStem(int stem) {
+bool TNoteEntry::ChooseStem(TStemSetting stem) {
   if (stem == m_entry.values.stem)
     stem = StemAuto;
   m_entry.values.stem = stem;

@@ -10,6 +10,7 @@
 
 class TEditState;
 class TEntryState;
+enum class TStemSetting : int;
 class TItemPrototypes;
 class TNotatedItem;
 class TStaffRange;
@@ -74,7 +75,7 @@ private:
   bool SetDuration(int code);
   bool CycleDuration(int step);
   bool ChooseAccidental(int accidental);
-  bool ChooseStem(int stem);
+  bool ChooseStem(TStemSetting stem);
   bool ToggleAttribute(int bit);
   bool Group(TGroupKind kind);
   bool Reset();

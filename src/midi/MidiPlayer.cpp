@@ -3,13 +3,61 @@
 #include "midi/MidiManager.h"
 #include "ntn/MidiFileBuf.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Version.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+namespace {
+
+#ifdef QV_WIN16
+constexpr const char* ExportNames[] = {"ISPLAYING", "GETSPP", "PLAY", "LOAD", "STOP"};
+
+// The 16-bit library takes its own forms of the records; it copies a block before the call returns.
+int CallPlay(TPlayProc16 play, const PlayParams& params, const TMidiSongEventBuf& block) {
+  const PlayParams16 narrow = NarrowPlayParams(params);
+  // A handle, window or value the 16-bit fields cannot hold would silently drop a port or reach nobody.
+  const PlayParams back = WidenPlayParams(narrow);
+  if (std::memcmp(&back, &params, sizeof params) != 0)
+    return 0;
+  auto narrowBlock = std::make_unique<TMidiSongEventBuf16>();
+  NarrowBlock(block, *narrowBlock);
+  return play(&narrow, narrowBlock.get());
+}
+
+int CallLoad(TLoadProc16 load, const TMidiSongEventBuf& block) {
+  auto narrowBlock = std::make_unique<TMidiSongEventBuf16>();
+  NarrowBlock(block, *narrowBlock);
+  return load(narrowBlock.get());
+}
+#else
+constexpr const char* ExportNames[] = {"IsPlaying", "GetSPP", "Play", "Load", "Stop"};
+
+int CallPlay(TPlayProc play, const PlayParams& params, const TMidiSongEventBuf& block) { return play(&params, &block); }
+
+int CallLoad(TLoadProc load, const TMidiSongEventBuf& block) { return load(&block); }
+#endif
+
+} // namespace
 
 void GetDefaultTimerData(int& period, int& resolution) {
+#ifdef QV_WIN16
+  const uint32_t flags = GetWinFlags();
+  if (flags & WF_CPU486) {
+    period = 4;
+    resolution = 2;
+  } else if (flags & WF_CPU386) {
+    period = 6;
+    resolution = 3;
+  } else {
+    period = 2;
+    resolution = 1;
+  }
+#else
   period = 4;
   resolution = 2;
+#endif
 }
 
 PlayParams BuildPlayParams(const TMidiManager* ports, int period, int resolution, HWND window, unsigned messageOffset) {
@@ -30,11 +78,11 @@ TMidiPlayer::TMidiPlayer(TMidiManager* ports, const std::string& libraryPath) : 
   GetDefaultTimerData(m_timerPeriod, m_timerResolution);
   if (!m_library.Load(libraryPath))
     throw TXPlayerLibrary("The player library " + libraryPath + " could not be loaded: " + m_library.GetError());
-  m_isPlaying = m_library.Find<TIsPlayingProc>("IsPlaying");
-  m_getSPP = m_library.Find<TGetSPPProc>("GetSPP");
-  m_play = m_library.Find<TPlayProc>("Play");
-  m_load = m_library.Find<TLoadProc>("Load");
-  m_stop = m_library.Find<TStopProc>("Stop");
+  m_isPlaying = m_library.Find<TIsPlayingProc>(ExportNames[0]);
+  m_getSPP = m_library.Find<TGetSPPProc>(ExportNames[1]);
+  m_play = m_library.Find<decltype(m_play)>(ExportNames[2]);
+  m_load = m_library.Find<decltype(m_load)>(ExportNames[3]);
+  m_stop = m_library.Find<TStopProc>(ExportNames[4]);
   ReadSettings();
 }
 
@@ -49,7 +97,8 @@ bool TMidiPlayer::PlaySong(HWND window, unsigned messageOffset, TMidiFileBuf* so
   const PlayParams params = BuildPlayParams(m_ports, m_timerPeriod, m_timerResolution, window, messageOffset);
   m_song = song;
   m_nextBlock = 1;
-  return m_play(&params, song->GetBlock(0)) == 1;
+  const TSingleMidiBuf* first = song->GetBlock(0);
+  return first && CallPlay(m_play, params, *first) == 1;
 }
 
 bool TMidiPlayer::LoadNextBlock() {
@@ -61,7 +110,7 @@ bool TMidiPlayer::LoadNextBlock() {
   if (!block)
     return true;
   // A refused block stays next: skipping it would lose its notes, note offs among them.
-  if (m_load(block) != 1)
+  if (CallLoad(m_load, *block) != 1)
     return false;
   ++m_nextBlock;
   return true;

@@ -1,4 +1,5 @@
-// The editor's side of the player library: loads libqvmidi95.so from the program's own directory, binds
+// The editor's side of the player library: loads libqvmidi95.so (built with QV_WIN16: libqvmidi.so, its
+// upper-case exports and 16-bit records) from the program's own directory, binds
 // its exports by name, keeps the player timer settings ("QVR.INI", section "MIDI Timer") and plays a
 // compiled song buffer block by block.
 //
@@ -24,7 +25,8 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The default timer period and resolution in ms: 4 and 2.
+// The default timer period and resolution in ms: 4 and 2. Built with QV_WIN16, by the processor flags of
+// GetWinFlags: a 486 or later 4 and 2, a 386 6 and 3, an older processor 2 and 1.
 void GetDefaultTimerData(int& period, int& resolution);
 
 // The parameter block of Play: every byte 0, then the open ports' handles (when the manager is active),
@@ -33,7 +35,11 @@ PlayParams BuildPlayParams(const TMidiManager* ports, int period, int resolution
 
 class TMidiPlayer {
 public:
+#ifdef QV_WIN16
+  static constexpr const char* LibraryName = "libqvmidi.so";
+#else
   static constexpr const char* LibraryName = "libqvmidi95.so";
+#endif
   static constexpr const char* IniFile = "QVR.INI";
   static constexpr const char* IniSection = "MIDI Timer";
   // Limits on the timer values read from the ini file.
@@ -78,7 +84,12 @@ private:
   int m_nextBlock = 0;
   TIsPlayingProc m_isPlaying = nullptr;
   TGetSPPProc m_getSPP = nullptr;
+#ifdef QV_WIN16
+  TPlayProc16 m_play = nullptr;
+  TLoadProc16 m_load = nullptr;
+#else
   TPlayProc m_play = nullptr;
   TLoadProc m_load = nullptr;
+#endif
   TStopProc m_stop = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The 32-bit player (libqvmidi95): 80 bytes.
 struct PlayParams {
@@ -54,6 +55,49 @@ struct TMidiSongEventBuf16 {
 static_assert(sizeof(TMidiSongEventBuf16) == 8194);
 static_assert(offsetof(TMidiSongEventBuf16, records) == 2);
 
+// Between the two forms. Narrowing keeps a count within 0..capacity and gives 0 for a value that does not
+// fit 16 bits (a handle of 0 is a port not used; a window or offset of 0 is refused by Play).
+inline uint16_t NarrowWord(uint32_t value) { return value <= 0xFFFFu ? static_cast<uint16_t>(value) : 0; }
+
+inline PlayParams16 NarrowPlayParams(const PlayParams& wide) {
+  PlayParams16 narrow{};
+  for (int port = 0; port < 16; ++port)
+    narrow.hMidiOut[port] = NarrowWord(wide.hMidiOut[port]);
+  narrow.timerPeriod = NarrowWord(wide.timerPeriod);
+  narrow.timerResolution = NarrowWord(wide.timerResolution);
+  narrow.window = NarrowWord(wide.window);
+  narrow.messageOffset = NarrowWord(wide.messageOffset);
+  return narrow;
+}
+
+inline PlayParams WidenPlayParams(const PlayParams16& narrow) {
+  PlayParams wide{};
+  for (int port = 0; port < 16; ++port)
+    wide.hMidiOut[port] = narrow.hMidiOut[port];
+  wide.timerPeriod = narrow.timerPeriod;
+  wide.timerResolution = narrow.timerResolution;
+  wide.window = narrow.window;
+  wide.messageOffset = narrow.messageOffset;
+  return wide;
+}
+
+// Copies the records the count names; a count outside 0..capacity copies none and is passed on as it is
+// (clipped to its field), so the receiver refuses the block.
+inline void NarrowBlock(const TMidiSongEventBuf& wide, TMidiSongEventBuf16& narrow) {
+  const bool valid = wide.count >= 0 && wide.count <= MidiBlockCapacity;
+  narrow.count = valid ? static_cast<uint16_t>(wide.count) : uint16_t{0xFFFF};
+  // The records sit at offset 2, off their alignment: copied as bytes.
+  if (valid)
+    std::memcpy(static_cast<void*>(narrow.records), wide.records,
+                sizeof(TMidiMessage) * static_cast<size_t>(wide.count));
+}
+
+inline void WidenBlock(const TMidiSongEventBuf16& narrow, TMidiSongEventBuf& wide) {
+  wide.count = narrow.count;
+  const size_t count = narrow.count < MidiBlockCapacity ? narrow.count : MidiBlockCapacity;
+  std::memcpy(static_cast<void*>(wide.records), static_cast<const void*>(narrow.records), sizeof(TMidiMessage) * count);
+}
+
 // Notifications, posted to the window of PlayParams as WM_USER + messageOffset with lParam 0.
 inline constexpr unsigned PlayerNotifyLoadNext = 1; // wants the next block
 inline constexpr unsigned PlayerNotifyEnd = 2;      // played to the end; repeated every 60 s until Stop
@@ -65,3 +109,9 @@ using TIsPlayingProc = int (*)();
 using TGetSPPProc = int32_t (*)();
 using TConductorProc = void (*)(unsigned, unsigned, DWORD_PTR, DWORD_PTR, DWORD_PTR);
 using TDllEntryPointProc = int (*)(void*, unsigned, void*);
+
+// The 16-bit player's exports, named in upper case: PLAY, LOAD, STOP, ISPLAYING, GETSPP, CONDUCTOR and the
+// exit procedure WEP.
+using TPlayProc16 = int (*)(const PlayParams16*, const TMidiSongEventBuf16*);
+using TLoadProc16 = int (*)(const TMidiSongEventBuf16*);
+using TWepProc = int (*)(int);

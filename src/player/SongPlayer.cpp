@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// The timer callback is the library's exported one, named as its variant names it.
+#ifdef QV_WIN16
+constexpr LPTIMECALLBACK TimerCallback = ::CONDUCTOR;
+#else
+constexpr LPTIMECALLBACK TimerCallback = ::Conductor;
+#endif
+
+} // namespace
+
 TSongPlayer::~TSongPlayer() { Stop(); }
 
 bool TSongPlayer::IsValidBlock(const TMidiSongEventBuf* block) {
@@ -28,7 +39,7 @@ bool TSongPlayer::Play(const PlayParams* params, const TMidiSongEventBuf* firstB
   m_pending = 1;
   SetRecords(a.records, firstBlock->count);
 
-  if (!PrepareStart() || !StartTimer(::Conductor))
+  if (!PrepareStart() || !StartTimer(TimerCallback))
     return false;
   Notify(PlayerNotifyLoadNext);
   return true;

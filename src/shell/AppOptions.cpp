@@ -22,9 +22,13 @@ constexpr TOptionInfo OptionTable[TOption::Count] = {
     {"SMFExportHdrInfo", 1, 0, 2, false},
 };
 
-// Paths longer than this are not Linux paths; a longer ini value is left out rather than cut into the name
-// of another file.
+// Paths longer than this are left out rather than cut into the name of another file: no Linux path is
+// longer than 4096 characters, and the 16-bit variant keeps paths and titles in 80-character fields.
+#ifdef QV_WIN16
+constexpr int MaxPathText = 79;
+#else
 constexpr int MaxPathText = 4096;
+#endif
 
 // The value of the key, or the default when the key is missing; nothing when the value is longer than a
 // path can be.
@@ -37,6 +41,15 @@ bool ReadText(const char* section, const std::string& key, const std::string& de
   text.assign(buffer.data(), static_cast<size_t>(count));
   return true;
 }
+
+#ifdef QV_WIN16
+// A song title is only shown: one longer than its field is cut to it, as the field holds it.
+void ReadTitle(const std::string& key, std::string& title) {
+  char buffer[MaxPathText + 1];
+  const int count = GetPrivateProfileString(DataSection, key.c_str(), "", buffer, sizeof buffer, OptionsIniFile);
+  title.assign(buffer, static_cast<size_t>(count));
+}
+#endif
 
 std::string Numbered(const char* key, int n) { return key + std::to_string(n); }
 
@@ -83,22 +96,34 @@ void TAppSettings::LoadOptions() {
     THistoryEntry& entry = m_history[static_cast<size_t>(n - 1)];
     entry = THistoryEntry{};
     std::string title;
-    std::string shortPath;
     std::string path;
+#ifdef QV_WIN16
+    // Only the short keys: a path the 32-bit build kept under F32BitHistory is there in its short form.
+    ReadTitle(Numbered("FTHistory", n), title);
+    if (!ReadText(DataSection, Numbered("FHistory", n), "", path))
+      continue;
+#else
+    std::string shortPath;
     // The 16-bit build writes only FHistory: its path is the default of the long one.
     if (!ReadText(DataSection, Numbered("FTHistory", n), "", title) ||
         !ReadText(DataSection, Numbered("FHistory", n), "", shortPath) ||
         !ReadText(DataSection, Numbered("F32BitHistory", n), shortPath, path))
       continue;
+#endif
     entry.path = path;
     entry.title = title;
   }
 
   std::string directory;
+#ifdef QV_WIN16
+  if (ReadText(DataSection, "LastDirectory", m_lastDirectory, directory))
+    m_lastDirectory = directory;
+#else
   std::string lastDirectory;
   if (ReadText(DataSection, "LastDirectory", m_lastDirectory, directory) &&
       ReadText(DataSection, "LastDirectory32", directory, lastDirectory))
     m_lastDirectory = lastDirectory;
+#endif
 }
 
 bool TAppSettings::SaveOptions() const {

@@ -1,5 +1,5 @@
-// The editor's DDE server: service "QVR95", topic "System". The shell's file association and a second
-// start of the program send it "[Open(path)]" (DdeCommand.h). It answers every execute at once:
+// The editor's DDE server: service "QVR95" ("QVR" in the 16-bit variant), topic "System". The shell's file association
+// and a second start of the program send it "[Open(path)]" (DdeCommand.h). It answers every execute at once:
 // acknowledged when it takes the commands, refused otherwise (a bad command, or a file to open while a score
 // plays, which is refused as a dropped file is). The frame then carries the commands out from the event
 // loop, in order and one at a time, so that a box it shows never keeps the sender waiting. The server's
@@ -10,7 +10,11 @@
 
 #include <string>
 
+#ifdef QV_WIN16
+inline constexpr const char* kDdeServiceName = "QVR";
+#else
 inline constexpr const char* kDdeServiceName = "QVR95";
+#endif
 inline constexpr const char* kDdeTopicName = "System";
 
 // What the server asks of the program; the frame implements it.

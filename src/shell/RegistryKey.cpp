@@ -7,7 +7,7 @@ namespace {
 
 TRegistry* InstalledRegistry = nullptr;
 
-std::string NameOf(const char* name) { return name != nullptr ? name : ""; }
+[[maybe_unused]] std::string NameOf(const char* name) { return name != nullptr ? name : ""; }
 
 void CopyCut(const char* text, char* buffer, int size) {
   const size_t count = std::min(std::strlen(text), static_cast<size_t>(size) - 1);
@@ -21,6 +21,39 @@ TRegistry* GetRegistry() { return InstalledRegistry; }
 
 void SetRegistry(TRegistry* registry) { InstalledRegistry = registry; }
 
+#ifdef QV_WIN16
+// The 16-bit variant has no registry: no key opens, reads give their defaults and writes do nothing.
+TKey::TKey(HKEY, const char*, bool) {}
+
+void TKey::Close() {}
+
+bool TKey::DeleteSubKey(const char*) { return false; }
+
+bool TKey::DeleteValue(const char*) { return false; }
+
+int TKey::QueryBinary(void* buffer, int size, const void* defaultBytes, const char*) {
+  if (buffer == nullptr || size <= 0 || defaultBytes == nullptr)
+    return 0;
+  std::memcpy(buffer, defaultBytes, static_cast<size_t>(size));
+  return size;
+}
+
+int TKey::QueryInt(int defaultValue, const char*) { return defaultValue; }
+
+int TKey::QueryString(char* buffer, int size, const char* defaultText, const char*) {
+  if (buffer == nullptr || size <= 0)
+    return 0;
+  CopyCut(defaultText != nullptr ? defaultText : "", buffer, size);
+  return defaultText != nullptr ? 1 : 0;
+}
+
+bool TKey::SetBinary(const void*, int, const char*) { return false; }
+
+// Nothing was written, so not the success code: the status of a key that is not open.
+long TKey::SetInt(int, const char*) { return RegistryInvalidHandle; }
+
+bool TKey::SetString(const char*, const char*) { return false; }
+#else
 TKey::TKey(HKEY parent, const char* subKey, bool create) {
   if (InstalledRegistry != nullptr && parent != 0 && subKey != nullptr)
     m_key = InstalledRegistry->OpenKey(parent, subKey, create);
@@ -104,3 +137,4 @@ bool TKey::SetString(const char* text, const char* valueName) {
   return InstalledRegistry->SetValue(m_key, NameOf(valueName), TRegistryValue{TRegistryType::String, text}) ==
          RegistrySuccess;
 }
+#endif

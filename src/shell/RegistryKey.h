@@ -1,6 +1,7 @@
 // Registry keys for the settings store's registry mode. Linux has no registry: the store runs in ini mode,
 // and the registry is a service that is absent unless one is installed (tests install one in memory), so
-// every key fails to open and reads give their defaults, writes fail.
+// every key fails to open and reads give their defaults, writes fail. The 16-bit variant (QV_WIN16) has
+// only stubs: no key ever opens, whatever registry is installed.
 #pragma once
 
 #include <cstdint>

@@ -80,15 +80,24 @@ bool WriteHexProfile(const char* section, const char* key, const void* bytes, in
 }
 
 TSysInfo::TSysInfo() {
+#ifdef QV_WIN16
+  // Windows 95 reports itself to a 16-bit program as 3.95, Windows 3.1 as 3.10; there is no registry.
+  const uint32_t version = GetVersion16();
+  const unsigned major = version & 0xFF;
+  const unsigned minor = (version >> 8) & 0xFF;
+  m_newShell = major >= 3 && minor >= 0x5F;
+  m_registryMode = false;
+#else
   const uint32_t version = GetVersion();
   const unsigned major = version & 0xFF;
   const unsigned minor = (version >> 8) & 0xFF;
+  m_newShell = major >= 4;
+#endif
   m_version = static_cast<uint16_t>(major * 256 + minor);
   m_notNT = (version & 0x80000000u) != 0;
-  m_newShell = major >= 4;
   m_oldShell = !m_newShell;
   m_caption = m_newShell;
-  m_win32s = m_notNT && major < 4;
+  m_win32s = m_notNT && !m_newShell;
   m_status.reserve(StatusCapacity);
 }
 
@@ -184,6 +193,9 @@ bool TSysInfo::WriteBinary(const char* section, const char* key, const void* byt
 }
 
 std::unique_ptr<TKey> TSysInfo::OpenAppKey() const {
+#ifdef QV_WIN16
+  return nullptr; // every setting lives in the ini file
+#endif
   if (!HasProfile())
     return nullptr;
   TKey software(HKEY_CURRENT_USER, "Software", false);

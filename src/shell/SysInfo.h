@@ -33,7 +33,8 @@ using TStringLoader = std::function<std::string(unsigned id)>;
 
 class TSysInfo {
 public:
-  // Reads the version flags; empty stack; no profile; registry mode on.
+  // Reads the version flags; empty stack; no profile; registry mode on. The 16-bit variant reads them as a
+  // 16-bit program sees them (Windows 95 as 3.95, the new shell) and has no registry mode.
   TSysInfo();
   // Ends the waits of the entries still on the stack.
   ~TSysInfo();
@@ -65,7 +66,8 @@ public:
   bool WriteString(const char* section, const char* key, const char* text);
   bool WriteBinary(const char* section, const char* key, const void* bytes, int length);
 
-  // The application's registry key (Software\company\product under the current user), or null.
+  // The application's registry key (Software\company\product under the current user), or null; always
+  // null in the 16-bit variant.
   std::unique_ptr<TKey> OpenAppKey() const;
   std::unique_ptr<TKey> OpenSectionKey(const char* section) const;
 

@@ -40,17 +40,32 @@ public:
       m_lines.push_back("MoveTo " + Point(from));
     }
     m_lines.push_back("LineTo " + Point(to) + " pen=" + pen.Describe());
+    TGdiRecord record;
+    record.kind = TGdiRecord::TKind::Line;
+    record.from = from;
+    record.to = to;
+    record.pen = pen;
+    m_records.push_back(record);
     m_end = to;
     m_haveEnd = true;
   }
   void Arc(const TRect& box, TPoint start, TPoint end, const TPen& pen) override {
     m_lines.push_back("Arc " + Box(box) + " start=" + Point(start) + " end=" + Point(end) + " pen=" + pen.Describe());
+    TGdiRecord record;
+    record.kind = TGdiRecord::TKind::Arc;
+    record.box = box;
+    record.from = start;
+    record.to = end;
+    record.pen = pen;
+    m_records.push_back(record);
   }
   void Rectangle(const TRect& box, const TPen& pen, const TBrush& brush) override {
     m_lines.push_back("Rectangle " + Box(box) + " pen=" + pen.Describe() + " brush=" + brush.Describe());
+    AddShape(TGdiRecord::TKind::Rectangle, box, pen, brush);
   }
   void Ellipse(const TRect& box, const TPen& pen, const TBrush& brush) override {
     m_lines.push_back("Ellipse " + Box(box) + " pen=" + pen.Describe() + " brush=" + brush.Describe());
+    AddShape(TGdiRecord::TKind::Ellipse, box, pen, brush);
   }
   void Polygon(const std::vector<TPoint>& points, const TPen& pen, const TBrush& brush) override {
     std::string line = "Polygon";
@@ -69,16 +84,37 @@ public:
     m_lines.push_back("TextOut " + Point(run.at) + " \"" + text.toStdString() + "\" font=" + run.font->Describe() +
                       " align=" + AlignName(run.align) + " color=" + run.color.Hex() +
                       (run.bkMode == TBkMode::Transparent ? " bk=transparent" : " bk=" + run.bkColor.Hex()));
+    TGdiRecord record;
+    record.kind = TGdiRecord::TKind::Text;
+    record.at = run.at;
+    record.text = std::u16string(run.text);
+    record.font = *run.font;
+    record.align = run.align;
+    record.color = run.color;
+    record.bkMode = run.bkMode;
+    record.bkColor = run.bkColor;
+    m_records.push_back(std::move(record));
   }
 
   void Reset() {
     m_lines.clear();
+    m_records.clear();
     m_haveEnd = false;
   }
 
   std::vector<std::string> m_lines;
+  TGdiRecords m_records;
 
 private:
+  void AddShape(TGdiRecord::TKind kind, const TRect& box, const TPen& pen, const TBrush& brush) {
+    TGdiRecord record;
+    record.kind = kind;
+    record.box = box;
+    record.pen = pen;
+    record.brush = brush;
+    m_records.push_back(record);
+  }
+
   int m_ppi;
   TPoint m_end;
   bool m_haveEnd = false;
@@ -89,6 +125,8 @@ TRecordingDC::TRecordingDC(int pixelsPerInch) : TDC(std::make_unique<TBackend>(p
 }
 
 const std::vector<std::string>& TRecordingDC::Lines() const { return m_recorder->m_lines; }
+
+const TGdiRecords& TRecordingDC::Records() const { return m_recorder->m_records; }
 
 std::string TRecordingDC::Dump() const {
   std::string all;
