@@ -288,10 +288,12 @@ int TMusicFonts::DrawGlyph(int index, int x, int position) {
 int TMusicFonts::DrawClef(int x, TClefKind kind, TOctaveShift octaveMark) {
   const TClefPlace place = ClefPlace(kind);
   const int width = DrawGlyph(place.glyph, x, place.position);
+  // The octave mark is centred on the clef's axis.
+  const int markX = x + (width - m_glyphWidths[GlyphOctaveMark]) / 2;
   if (octaveMark == OctaveUp) {
-    DrawGlyph(GlyphOctaveMark, x + width / 2, place.octaveUp);
+    DrawGlyph(GlyphOctaveMark, markX, place.octaveUp);
   } else if (octaveMark == OctaveDown) {
-    DrawGlyph(GlyphOctaveMark, x + width / 2, place.octaveDown);
+    DrawGlyph(GlyphOctaveMark, markX, place.octaveDown);
   }
   return width;
 }
@@ -559,7 +561,14 @@ int TMusicFonts::TempoMarkWidth(const char* name, int base, int beatsPerMinute) 
     // reserved it.
     width = BoldTextWidth(TempoName(name)) + BoldTextWidth(")");
   }
-  return width + GlyphWidth(TempoGlyph(base)) + BoldTextWidth(TempoRest(name, base, beatsPerMinute));
+  return width + TempoNoteGap(name, base) + GlyphWidth(TempoGlyph(base)) +
+         BoldTextWidth(TempoRest(name, base, beatsPerMinute));
+}
+
+// The room before a tempo mark's note, so that it stays clear of the parenthesis (after it comes the dot of
+// a dotted base, which belongs to the note).
+int TMusicFonts::TempoNoteGap(const char* name, int base) const {
+  return name != nullptr && IsGlyphIndex(TempoGlyph(base)) ? std::max(1, m_staffSpace / 6) : 0;
 }
 
 void TMusicFonts::DrawTempoMark(const char* name, int base, int beatsPerMinute, int x, int position) {
@@ -569,6 +578,7 @@ void TMusicFonts::DrawTempoMark(const char* name, int base, int beatsPerMinute, 
     x += BoldTextWidth(opening);
   }
   const int glyph = TempoGlyph(base);
+  x += TempoNoteGap(name, base);
   DrawGlyph(glyph, x, position);
   DrawBoldText(x + GlyphWidth(glyph), position, TempoRest(name, base, beatsPerMinute));
 }

@@ -102,6 +102,8 @@ public:
   void DrawStaffLines(int x1, int x2, int closed);
   // `name` may be null.
   int TempoMarkWidth(const char* name, int base, int beatsPerMinute) override;
+  // The room between a named tempo mark's parenthesis and its note.
+  int TempoNoteGap(const char* name, int base) const;
   void DrawTempoMark(const char* name, int base, int beatsPerMinute, int x, int position) override;
   int NumberWidth(int style, int number) override;
   void DrawNumber(int x, int position, int style, int number) override;

@@ -251,9 +251,11 @@ void TFlowDirection::Draw(TItemLine& line, const TItemPlacement&, int x) {
   case FlowDalSegnoAlFine: {
     canvas.DrawItalicText(x, -8, text);
     x += canvas.ItalicTextWidth(text);
+    // The sign stands centred in the coda-wide room measured for it, clear of the text on either side.
     const int glyph = FlowDirectionGlyph(m_kind);
-    x += canvas.DrawGlyph(glyph, x, -8);
-    canvas.DrawItalicText(x, -8, FlowDirectionSuffix(m_kind));
+    const int room = std::max(canvas.GlyphWidth(GlyphCoda), canvas.GlyphWidth(glyph));
+    canvas.DrawGlyph(glyph, x + (room - canvas.GlyphWidth(glyph)) / 2, -8);
+    canvas.DrawItalicText(x + room, -8, FlowDirectionSuffix(m_kind));
     break;
   }
   default:

@@ -451,14 +451,15 @@ TEST_F(MusicFontsTest, TempoMarks) {
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0].text, "Allegro (");
   EXPECT_EQ(texts[1].text, "G"); // the quarter note of a dotted-quarter base
-  EXPECT_EQ(texts[1].x, 10 + m_fonts.BoldTextWidth("Allegro ("));
+  EXPECT_EQ(texts[1].x, 10 + m_fonts.BoldTextWidth("Allegro (") + m_fonts.TempoNoteGap("Allegro", 3));
+  EXPECT_GT(m_fonts.TempoNoteGap("Allegro", 3), 0);
   EXPECT_EQ(texts[1].y, Origin - 48 + 8);
   EXPECT_EQ(texts[2].text, ".=120)");
   EXPECT_EQ(texts[2].x, texts[1].x + m_fonts.GlyphWidth(GlyphTempoQuarter));
   // The reserved width counts the closing parenthesis twice.
-  EXPECT_EQ(m_fonts.TempoMarkWidth("Allegro", 3, 120), m_fonts.BoldTextWidth("Allegro (") + m_fonts.BoldTextWidth(")") +
-                                                           m_fonts.GlyphWidth(GlyphTempoQuarter) +
-                                                           m_fonts.BoldTextWidth(".=120)"));
+  EXPECT_EQ(m_fonts.TempoMarkWidth("Allegro", 3, 120),
+            m_fonts.BoldTextWidth("Allegro (") + m_fonts.BoldTextWidth(")") + m_fonts.TempoNoteGap("Allegro", 3) +
+                m_fonts.GlyphWidth(GlyphTempoQuarter) + m_fonts.BoldTextWidth(".=120)"));
   m_dc.Clear();
   m_fonts.DrawTempoMark(nullptr, 4, 60, 10, 0);
   texts = Texts(m_dc);
@@ -523,7 +524,8 @@ TEST_F(MusicFontsTest, GlyphAdjustmentsAndClefs) {
     EXPECT_EQ(texts[0].text, c.glyph);
     EXPECT_EQ(texts[0].y, Origin + c.position * 6);
     EXPECT_EQ(texts[1].text, "M");
-    EXPECT_EQ(texts[1].x, 10 + width / 2);
+    // Centred on the clef's axis.
+    EXPECT_EQ(texts[1].x, 10 + (width - m_fonts.GlyphWidth(GlyphOctaveMark)) / 2);
     EXPECT_EQ(texts[1].y, Origin + c.markPosition * 6) << c.kind << "/" << c.octave;
   }
   m_dc.Clear();

@@ -176,14 +176,21 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   x += head + 2 * fonts.GlyphWidth(GlyphDot) + s;
   fonts.DrawGlyph(GlyphHalfHead, x, 0);
   fonts.DrawStemDown(x, 0, 0);
-  fonts.DrawGlyph(GlyphDot, x + head + fonts.GlyphWidth(GlyphDot) * 6 / 10 + 1, 0);
+  // A note on a line has its dot in the space above.
+  fonts.DrawGlyph(GlyphDot, x + head + fonts.GlyphWidth(GlyphDot) * 6 / 10 + 1, -1);
   x += head + 2 * fonts.GlyphWidth(GlyphDot) + s;
+  // Rests at the positions the notes draw them at, whole to 64th.
+  const int restPositions[] = {-2, 0, 0, -1, -1, 1, 3};
   for (int code = 0; code <= 6; ++code) {
-    const int w = fonts.DrawGlyph(GlyphWholeRest + code, x, 0);
+    const int w = fonts.DrawGlyph(GlyphWholeRest + code, x, restPositions[code]);
     if (code == 0) {
       sheet.symbols.push_back({"whole rest", x, w, y, -2, -0.75});
     } else if (code == 1) {
       sheet.symbols.push_back({"half rest", x, w, y, -1.25, 0});
+    } else if (code == 3) {
+      sheet.symbols.push_back({"eighth rest", x, w, y, -1.64, 2.08});
+    } else if (code == 6) {
+      sheet.symbols.push_back({"64th rest", x, w, y, -3.64, 6.08});
     }
     x += w + s;
   }

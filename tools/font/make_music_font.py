@@ -7,8 +7,8 @@ so that clefs sit on their lines, note heads are centred on the baseline, flags 
 and time-signature digits stand in their places.
 
 Units: 1 em = 5 staff spaces. Emmentaler's 20-point design has a staff space of 250 units in a 1000-unit
-em, so the outlines keep their size and the em becomes 1250 units. Every glyph has left side bearing 0 and
-an advance equal to its ink width. Emmentaler's outlines are cubic (CFF); they are converted to TrueType
+em, so the outlines keep their size and the em becomes 1250 units. Every glyph but the time-signature digits has
+left side bearing 0 and an advance equal to its ink width. Emmentaler's outlines are cubic (CFF); they are converted to TrueType
 quadratics with fontTools' cu2qu.
 
 Run by the build with the system's Python 3 (the one that has fontTools):
@@ -30,6 +30,10 @@ SPACE = 250  # one staff space, in font units
 EM = 5 * SPACE
 FACE = "QVRV13"
 LICENCE_SOURCE = "/usr/share/doc/lilypond-fonts/copyright"
+
+# Time-signature digits carry a side bearing on each side, so that the digits of "12" or "16" stand apart
+# and the measured width of a number is the width it is drawn at.
+DIGIT_BEARING = 0.1 * SPACE
 
 # Tempo-mark notes are drawn smaller than staff notes, to stand beside the bold text.
 TEMPO_SCALE = 0.6
@@ -56,7 +60,7 @@ def tempo_note(head, flag):
     head_width = {"noteheads.s1": 344, "noteheads.s2": 326}[head]
     stem = 20  # stem thickness, in source units before scaling
     centre = 136 * k  # the head's half height: its lowest point on the baseline
-    top = centre + 3.25 * SPACE * k
+    top = centre + 2.75 * SPACE * k  # a short stem, about as high as the capitals beside it
     right = head_width * k
     parts = [part(head, 0, centre, k), rect(right - stem * k, centre + 20 * k, right, top)]
     if flag:
@@ -81,22 +85,29 @@ def glyph_table():
         ord("t"): [part("flags.d3")],
         # An up stem's flag is drawn 2 spaces below the stem's upper end.
         ord("s"): [part("flags.u3", dy=2 * SPACE)],
-        ord("z"): [part("dots.dot")],
-        # Rests are drawn at the middle line; the whole rest hangs from the line above it.
-        ord("l"): [part("rests.0", dy=SPACE)],
+        # The drawing raises a dot a quarter space above its position; the glyph is lowered as much, so a
+        # dot drawn at a space sits in the middle of it, clear of the lines.
+        ord("z"): [part("dots.dot", dy=-SPACE / 4)],
+        # Rests, drawn at the positions the notes use for them: the whole rest hangs from the fourth line
+        # and the half rest sits on the middle line, each drawn on its line; the quarter stands on the
+        # middle line; the 8th and 16th at the space above it, the 32nd at the space below and the 64th
+        # at the bottom line, each moved so that its ink stands as engraving places it in the staff.
+        ord("l"): [part("rests.0")],
         ord("m"): [part("rests.1")],
         ord("n"): [part("rests.2")],
-        ord("o"): [part("rests.3")],
-        ord("p"): [part("rests.4")],
-        ord("q"): [part("rests.5")],
-        ord("r"): [part("rests.6")],
+        ord("o"): [part("rests.3", dy=-SPACE / 2)],
+        ord("p"): [part("rests.4", dy=-SPACE / 2)],
+        ord("q"): [part("rests.5", dy=SPACE)],
+        ord("r"): [part("rests.6", dy=1.5 * SPACE)],
         ord("H"): tempo_note("noteheads.s2", "flags.u3"),
         ord("G"): tempo_note("noteheads.s2", None),
         ord("F"): tempo_note("noteheads.s1", None),
         # Repeat dots: drawn at the middle line, one dot in each of the two middle spaces.
         ord("J"): [part("dots.dot", dy=SPACE / 2), part("dots.dot", dy=-SPACE / 2)],
-        ord("u"): [part("pedal.Ped")],
-        ord("v"): [part("pedal.*")],
+        # Pedal marks hang below their position, sharing one baseline, so that a mark at the space below
+        # the staff stays clear of the bottom line.
+        ord("u"): [part("pedal.Ped", dy=-2 * SPACE)],
+        ord("v"): [part("pedal.*", dy=-2 * SPACE)],
         ord("x"): [part("scripts.segno", dy=375)],  # standing on the baseline
         ord("w"): [part("scripts.coda", dy=353)],
         ord("K"): [],
@@ -106,7 +117,9 @@ def glyph_table():
         ord("D"): [part("timesig.C44", dy=SPACE)],
         ord("E"): [part("timesig.C22", dy=SPACE)],
         ord("g"): [part("accidentals.doublesharp")],
-        ord("h"): [part("accidentals.flatflat")],
+        # The double flat is condensed to 4/5 of its width, to fit the accidental column (a double sharp and
+        # a quarter) with a gap before the head.
+        ord("h"): [("glyph", "accidentals.flatflat", (0.8, 0, 0, 1, 0, 0))],
         ord("A"): [],
         ord("B"): [],
         ord("C"): [],
@@ -186,8 +199,12 @@ def build(source_path, output_path):
         if glyph.xMin != 0:
             glyph.coordinates.translate((-glyph.xMin, 0))
             glyph.recalcBounds(None)
+        bearing = DIGIT_BEARING if ord("0") <= code <= ord("9") else 0
+        if bearing:
+            glyph.coordinates.translate((bearing, 0))
+            glyph.recalcBounds(None)
         glyphs[name] = glyph
-        metrics[name] = (int(glyph.xMax), 0)
+        metrics[name] = (int(glyph.xMax + bearing), 0)
 
     builder = FontBuilder(EM, isTTF=True)
     builder.setupGlyphOrder(order)
