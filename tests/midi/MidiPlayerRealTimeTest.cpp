@@ -14,6 +14,7 @@
 
 #include "PortTestUtil.h"
 #include "common/QtTestApp.h"
+#include "common/TwoBlockSong.h"
 #include "ntn/ScriptedHost.h"
 #include "player/WavReader.h"
 
@@ -40,14 +41,8 @@ TEST(RealTimePlayerBinding, NotificationsReachTheWindowOnTheUiThread) {
 
   // Two blocks of distinct notes within 10 ticks: the second block is loaded while the first plays.
   TMidiFileBuf song;
-  ASSERT_EQ(2, song.Allocate(2));
+  ASSERT_TRUE(FillTwoBlockSong(song));
   const int events = MidiBlockCapacity + 1;
-  for (int i = 0; i < events; ++i) {
-    TMidiMessage event;
-    event.tick = i / 100;
-    event.message.Init(MidiNoteOn, 0, i / 128, i % 128, 100);
-    ASSERT_FALSE(song.AddEvent(event));
-  }
   ASSERT_EQ(1, song.GetLastUsed());
 
   QObject window;

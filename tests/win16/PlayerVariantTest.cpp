@@ -11,6 +11,7 @@
 #include "platform/win/Version.h"
 
 #include "common/TempConfigDir.h"
+#include "common/TwoBlockSong.h"
 
 #include <gtest/gtest.h>
 
@@ -171,14 +172,8 @@ TEST_F(PlayerVariant, ASongOfTwoBlocksPlaysThroughTheVariantLibraryToItsEnd) {
 
   // More notes than a block holds: the second block goes through LOAD while the first plays.
   TMidiFileBuf song;
-  ASSERT_EQ(2, song.Allocate(2));
+  ASSERT_TRUE(FillTwoBlockSong(song));
   const int events = MidiBlockCapacity + 1;
-  for (int i = 0; i < events; ++i) {
-    TMidiMessage event;
-    event.tick = i / 100;
-    event.message.Init(MidiNoteOn, 0, i / 128, i % 128, 100);
-    ASSERT_FALSE(song.AddEvent(event));
-  }
 
   TPostedMessageQueue queue;
   std::vector<WPARAM> received;
