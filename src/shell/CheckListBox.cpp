@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/QtDC.h"
+#include "platform/owl/PaintHelpers.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SystemMetrics.h"
 #include "shell/Bitmaps.h"
@@ -14,11 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-TColor SysColor(int index) {
-  const COLORREF c = GetSysColor(index);
-  return TColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
@@ -89,11 +85,11 @@ void TQMXMultiSelListBox::DrawItem(TDC& dc, const TDrawItem& item) {
     return;
   MeasureItem();
   TDCStateSaver saver(dc);
-  const TColor oldBk = dc.SetBkColor(SysColor(COLOR_WINDOW));
+  const TColor oldBk = dc.SetBkColor(GetSysTColor(COLOR_WINDOW));
   const int itemHeight = item.Rect.bottom - item.Rect.top;
   const TRect box{item.Rect.left, item.Rect.top + (itemHeight - m_minItemHeight) / 2, item.Rect.left + m_imageWidth,
                   item.Rect.top + (itemHeight - m_minItemHeight) / 2 + m_minItemHeight};
-  FillSolid(dc, box.left, box.top, box.right, box.bottom, SysColor(COLOR_WINDOW));
+  FillSolidRect(dc, box, GetSysTColor(COLOR_WINDOW));
   // The image through its mask: where the mask is white (the key colour) the background stays. During
   // the blits the mask must map white to white and black to black, so the text colour is black and the
   // background white.
@@ -106,9 +102,9 @@ void TQMXMultiSelListBox::DrawItem(TDC& dc, const TDrawItem& item) {
 
   // The text, opaque, in the rest of the item.
   const TRect rest{item.Rect.left + m_imageWidth, item.Rect.top, item.Rect.right, item.Rect.bottom};
-  const TColor back = SysColor(item.Focused ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-  const TColor fore = SysColor(item.Focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-  FillSolid(dc, rest.left, rest.top, rest.right, rest.bottom, back);
+  const TColor back = GetSysTColor(item.Focused ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  const TColor fore = GetSysTColor(item.Focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  FillSolidRect(dc, rest, back);
   TFontSelection font(dc, m_itemFont);
   dc.SetTextColor(fore);
   dc.SetBkColor(back);

@@ -1,26 +1,9 @@
 #include "shell/DrawUtil.h"
 
+#include "platform/owl/PaintHelpers.h"
 #include "platform/win/SysColors.h"
 
 #include <cstdlib>
-
-namespace {
-
-TColor SysColor(int index) {
-  const COLORREF color = GetSysColor(index);
-  return TColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-} // namespace
-
-// A box without a pen covers one pixel less each way than its corners say, so the box is one larger.
-void FillSolid(TDC& dc, int left, int top, int right, int bottom, TColor color) {
-  if (right <= left || bottom <= top)
-    return;
-  TPenSelection pen(dc, TPen{TPenStyle::Null, 1, TColor()});
-  TBrushSelection brush(dc, TBrush{TBrushStyle::Solid, color});
-  dc.Rectangle(left, top, right + 1, bottom + 1);
-}
 
 bool TextFitsWidth(TDC& dc, const TFontDesc& font, std::u16string_view text, int width) {
   TFontSelection selection(dc, font);
@@ -35,19 +18,19 @@ TFontDesc FitFontToWidth(TDC& dc, TFontDesc& font, std::u16string_view text, int
 
 void DrawBorderLines(TDC& dc, TRect& rect, unsigned sides, TColor topLeft, TColor bottomRight) {
   if (sides & BorderLeft) {
-    FillSolid(dc, rect.left, rect.top, rect.left + 1, rect.bottom, topLeft);
+    FillSolidRect(dc, {rect.left, rect.top, rect.left + 1, rect.bottom}, topLeft);
     ++rect.left;
   }
   if (sides & BorderTop) {
-    FillSolid(dc, rect.left, rect.top, rect.right, rect.top + 1, topLeft);
+    FillSolidRect(dc, {rect.left, rect.top, rect.right, rect.top + 1}, topLeft);
     ++rect.top;
   }
   if (sides & BorderRight) {
-    FillSolid(dc, rect.right - 1, rect.top, rect.right, rect.bottom, bottomRight);
+    FillSolidRect(dc, {rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
     --rect.right;
   }
   if (sides & BorderBottom) {
-    FillSolid(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom, bottomRight);
+    FillSolidRect(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
     --rect.bottom;
   }
 }
@@ -55,10 +38,10 @@ void DrawBorderLines(TDC& dc, TRect& rect, unsigned sides, TColor topLeft, TColo
 void Draw3dFrame(TDC& dc, TRect& rect, unsigned edges, unsigned style) {
   const bool outerRaised = edges & OuterRaised;
   const bool innerRaised = edges & InnerRaised;
-  TColor outerTopLeft = SysColor(outerRaised ? COLOR_BTNFACE : COLOR_BTNSHADOW);
-  const TColor outerBottomRight = SysColor(outerRaised ? COLOR_WINDOWFRAME : COLOR_BTNHIGHLIGHT);
-  TColor innerTopLeft = SysColor(innerRaised ? COLOR_BTNHIGHLIGHT : COLOR_WINDOWFRAME);
-  const TColor innerBottomRight = SysColor(innerRaised ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+  TColor outerTopLeft = GetSysTColor(outerRaised ? COLOR_BTNFACE : COLOR_BTNSHADOW);
+  const TColor outerBottomRight = GetSysTColor(outerRaised ? COLOR_WINDOWFRAME : COLOR_BTNHIGHLIGHT);
+  TColor innerTopLeft = GetSysTColor(innerRaised ? COLOR_BTNHIGHLIGHT : COLOR_WINDOWFRAME);
+  const TColor innerBottomRight = GetSysTColor(innerRaised ? COLOR_BTNSHADOW : COLOR_BTNFACE);
   if (style & FrameSwapTopLeft)
     std::swap(outerTopLeft, innerTopLeft);
 
@@ -69,7 +52,7 @@ void Draw3dFrame(TDC& dc, TRect& rect, unsigned edges, unsigned style) {
   if (edges & (InnerRaised | InnerSunken))
     DrawBorderLines(dc, inside, sides, innerTopLeft, innerBottomRight);
   if (style & FrameFill)
-    FillSolid(dc, inside.left, inside.top, inside.right, inside.bottom, SysColor(COLOR_WINDOW));
+    FillSolidRect(dc, inside, GetSysTColor(COLOR_WINDOW));
   if (style & FrameReturnInside)
     rect = inside;
 }

@@ -28,10 +28,6 @@ inline constexpr unsigned FrameFill = 0x10;
 inline constexpr unsigned FrameReturnInside = 0x20;
 inline constexpr unsigned FrameSwapTopLeft = 0x80;
 
-// Fills the pixels from (left, top) up to, not including, (right, bottom) with the colour, as an opaque
-// fill does; nothing for an empty rectangle.
-void FillSolid(TDC& dc, int left, int top, int right, int bottom, TColor color);
-
 // True when the text in the font is narrower than the width.
 bool TextFitsWidth(TDC& dc, const TFontDesc& font, std::u16string_view text, int width);
 // Shrinks the font's height by a quarter (toward zero) until the text fits the width or the height is 4

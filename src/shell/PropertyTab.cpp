@@ -1,5 +1,7 @@
 #include "shell/PropertyTab.h"
 
+#include "platform/owl/PaintHelpers.h"
+
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DrawText.h"
 #include "shell/DrawUtil.h"
@@ -438,7 +440,7 @@ void TPropertyTab::PaintStrip(TDC& dc, const TSize& strip, const TRect& update) 
     Line(dc, White, {{0, m_tabHeight}, {0, h}});
     Line(dc, Black, {{0, h - 1}, {w - 1, h - 1}, {w - 1, m_tabHeight - 1}});
     Line(dc, DarkGray, {{1, h - 2}, {w - 2, h - 2}, {w - 2, m_tabHeight}});
-    FillSolid(dc, 1, m_tabHeight + 1, w - 2, h - 2, LightGray);
+    FillSolidRect(dc, {1, m_tabHeight + 1, w - 2, h - 2}, LightGray);
   }
   if (!Meets(update, {0, 0, w, m_tabHeight * rows + 1}))
     return;
@@ -462,7 +464,7 @@ void TPropertyTab::PaintStrip(TDC& dc, const TSize& strip, const TRect& update) 
       x += width;
     }
     if (x < w) {
-      FillSolid(dc, x, top, w, base, LightGray);
+      FillSolidRect(dc, {x, top, w, base}, LightGray);
       if (front)
         Line(dc, White, {{x, base}, {w, base}});
     }
@@ -477,7 +479,7 @@ void TPropertyTab::DrawTab(TDC& dc, int x, int y, int width, bool frontRow, int 
   const int bottom = y + m_tabHeight;
   const bool ownPen = selected && (m_style & PTS_SELECTEDPEN);
 
-  FillSolid(dc, x + 1, t + 1, x + width - 2, bottom + f, LightGray);
+  FillSolidRect(dc, {x + 1, t + 1, x + width - 2, bottom + f}, LightGray);
   const TPen white{TPenStyle::Solid, 1, White};
   const TPen darkGray{TPenStyle::Solid, 1, DarkGray};
   Line(dc, ownPen ? m_selectedPen : white, {{x, bottom - d}, {x, t + 2}, {x + 2, t}, {x + width - 2, t}});

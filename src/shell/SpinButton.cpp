@@ -1,5 +1,7 @@
 #include "shell/SpinButton.h"
 
+#include "platform/owl/PaintHelpers.h"
+
 #include "platform/gdi/DC.h"
 #include "platform/win/SystemMetrics.h"
 #include "shell/DrawUtil.h"
@@ -16,8 +18,6 @@ const TColor White(255, 255, 255);
 const TColor DarkGray(128, 128, 128);
 const TColor LightGray(192, 192, 192);
 
-void Fill(TDC& dc, const TRect& r, TColor color) { FillSolid(dc, r.left, r.top, r.right, r.bottom, color); }
-
 TRect UpHalf(const TSize& client) { return {0, 0, client.cx, client.cy / 2}; }
 TRect DownHalf(const TSize& client) { return {0, client.cy / 2 + 1, client.cx, client.cy}; }
 
@@ -28,10 +28,10 @@ bool Contains(const TRect& r, const TPoint& p) {
 // A raised frame: white along the top and left, dark gray along the bottom and right, each edge
 // borderWidth or borderHeight thick.
 void RaisedFrame(TDC& dc, const TRect& r, int bx, int by) {
-  Fill(dc, {r.left, r.top, r.right, r.top + by}, White);
-  Fill(dc, {r.left, r.top, r.left + bx, r.bottom}, White);
-  Fill(dc, {r.left, r.bottom - by, r.right, r.bottom}, DarkGray);
-  Fill(dc, {r.right - bx, r.top, r.right, r.bottom}, DarkGray);
+  FillSolidRect(dc, {r.left, r.top, r.right, r.top + by}, White);
+  FillSolidRect(dc, {r.left, r.top, r.left + bx, r.bottom}, White);
+  FillSolidRect(dc, {r.left, r.bottom - by, r.right, r.bottom}, DarkGray);
+  FillSolidRect(dc, {r.right - bx, r.top, r.right, r.bottom}, DarkGray);
 }
 
 // The arrow of one half: a triangle with its base on the inner edge facing the middle line and its
@@ -140,8 +140,8 @@ void TSpinButton::PaintArea(TDC& dc, const TSize& client) {
   const int by = GetSystemMetrics(SM_CYBORDER);
   const bool enabled = GetWidget() ? GetWidget()->isEnabled() : true;
   // The window's background: the light gray stock brush.
-  Fill(dc, {0, 0, client.cx, client.cy}, LightGray);
-  Fill(dc, {bx, client.cy / 2, client.cx - bx, client.cy / 2 + 1}, Black);
+  FillSolidRect(dc, {0, 0, client.cx, client.cy}, LightGray);
+  FillSolidRect(dc, {bx, client.cy / 2, client.cx - bx, client.cy / 2 + 1}, Black);
   const TRect up = UpHalf(client);
   const TRect down = DownHalf(client);
   RaisedFrame(dc, up, bx, by);
