@@ -36,7 +36,7 @@ TTally Run(const char* fixture, long commands, uint32_t seed) {
   TRandomEditor editor(fx.state, fx.entry, seed);
   while (tally.commands < commands) {
     fx.undo.Clear();
-    const std::vector<uint8_t> start = ScoreBytes(*fx.score);
+    const std::vector<uint8_t> start = EditScoreBytes(*fx.score);
     int steps = 0;
     for (int i = 0; i < 200 && steps < 90 && tally.commands < commands; ++i, ++tally.commands) {
       const TRandomEditor::TStepResult result = editor.Step();
@@ -50,14 +50,14 @@ TTally Run(const char* fixture, long commands, uint32_t seed) {
         steps = 0;
       }
     }
-    const std::vector<uint8_t> end = ScoreBytes(*fx.score);
+    const std::vector<uint8_t> end = EditScoreBytes(*fx.score);
     const int count = fx.undo.GetUndoCount();
     while (CmUndo(fx.state)) {
     }
-    const bool undone = ScoreBytes(*fx.score) == start && count == steps;
+    const bool undone = EditScoreBytes(*fx.score) == start && count == steps;
     while (CmRedo(fx.state)) {
     }
-    const bool redone = ScoreBytes(*fx.score) == end;
+    const bool redone = EditScoreBytes(*fx.score) == end;
     ++tally.sessions;
     if (!undone || !redone) {
       if (tally.sessionFailures++ == 0 && tally.firstFailure.empty())

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EditRandomEdits.h"
 #include "editor/EditHost.h"
 #include "editor/EditState.h"
 #include "editor/EntryState.h"
@@ -39,12 +40,6 @@ public:
   bool dialogConfirms = true;
   bool persistent = false;
 };
-
-inline std::vector<uint8_t> ScoreBytes(const TMusicScore& score) {
-  TQMXFlatRamStream stream(4096, 4096);
-  WriteScoreHeader(stream, score);
-  return stream.ReleaseBuffer();
-}
 
 inline std::unique_ptr<TMusicScore> ReadFixtureScore(const std::string& name) {
   TScoreFileResult result;

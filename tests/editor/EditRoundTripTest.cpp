@@ -24,7 +24,7 @@ TEST_P(EditRoundTrip, UndoRedoAndUndoAllGiveTheSameBytes) {
   auto score = ReadFixtureScore(c.fixture);
   ASSERT_TRUE(score);
   TEditFixture fx(std::move(score), TUndoActionMgr::kMaxLevels);
-  const std::vector<uint8_t> original = ScoreBytes(*fx.score);
+  const std::vector<uint8_t> original = EditScoreBytes(*fx.score);
   TRandomEditor editor(fx.state, fx.entry, 20261226);
   int steps = 0;
   for (int i = 0; i < 90; ++i) {
@@ -38,7 +38,7 @@ TEST_P(EditRoundTrip, UndoRedoAndUndoAllGiveTheSameBytes) {
   while (CmUndo(fx.state)) {
   }
   EXPECT_EQ(fx.undo.GetUndoCount(), 0);
-  EXPECT_TRUE(ScoreBytes(*fx.score) == original) << c.fixture << " after undoing " << steps << " steps";
+  EXPECT_TRUE(EditScoreBytes(*fx.score) == original) << c.fixture << " after undoing " << steps << " steps";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EditRoundTrip,

@@ -15,7 +15,7 @@ protected:
   explicit EditUndo(int levels = 20) : fx(NewScore(), levels) {}
 
   bool Do(int command) { return fx.entry.DoCommand(command); }
-  std::vector<uint8_t> Bytes() { return ScoreBytes(*fx.score); }
+  std::vector<uint8_t> Bytes() { return EditScoreBytes(*fx.score); }
 
   TEditFixture fx;
 };

@@ -135,12 +135,12 @@ TEST_F(NoteEntry, StepsNeedACommonDurationOnASelection) {
   fx.state.SetInsertionPoint(1, 3);
   fx.entry.UpdateEntryState();
   ASSERT_FALSE(fx.entryState.available.duration);
-  const std::vector<uint8_t> before = ScoreBytes(*fx.score);
+  const std::vector<uint8_t> before = EditScoreBytes(*fx.score);
   const int steps = fx.undo.GetUndoCount();
   for (const int command : {CmdLongerValue, CmdShorterValue}) {
     EXPECT_FALSE(Do(command));
     EXPECT_EQ(fx.undo.GetUndoCount(), steps);
-    EXPECT_TRUE(ScoreBytes(*fx.score) == before);
+    EXPECT_TRUE(EditScoreBytes(*fx.score) == before);
   }
 }
 
@@ -148,7 +148,7 @@ TEST_F(NoteEntry, RefusedEditsLeaveNoStepAndTheModifiedFlag) {
   Do(CmdInsertNote);
   fx.state.SetModified(false);
   const int steps = fx.undo.GetUndoCount();
-  const std::vector<uint8_t> before = ScoreBytes(*fx.score);
+  const std::vector<uint8_t> before = EditScoreBytes(*fx.score);
   // A chord member where the note has one already, a removal where none is, Backspace at 1, Delete at the
   // end, a cancelled dialog, a cancelled special ending.
   fx.state.SetCursor(2);
@@ -164,7 +164,7 @@ TEST_F(NoteEntry, RefusedEditsLeaveNoStepAndTheModifiedFlag) {
   EXPECT_FALSE(Do(151));
   EXPECT_EQ(fx.undo.GetUndoCount(), steps);
   EXPECT_FALSE(fx.state.IsModified());
-  EXPECT_TRUE(ScoreBytes(*fx.score) == before);
+  EXPECT_TRUE(EditScoreBytes(*fx.score) == before);
   EXPECT_EQ(fx.host.beeps.size(), 4u);
 }
 
@@ -252,7 +252,7 @@ TEST(NoteEntryPedal, APedalMarkEnteredOnTheStaffStandsWhereAReadBackFilePutsIt) 
     fx.state.SetCaretPosition(c.caret);
     ASSERT_TRUE(fx.entry.DoCommand(150));
     EXPECT_EQ(fx.Staff().GetItem(1)->GetPosition(), c.position) << c.caret;
-    const std::vector<uint8_t> bytes = ScoreBytes(*fx.score);
+    const std::vector<uint8_t> bytes = EditScoreBytes(*fx.score);
     EXPECT_TRUE(AuditedScoreBytes(bytes) == bytes) << c.caret;
   }
 }
