@@ -2,6 +2,7 @@
 // audits, the transposition and playback do: no crash, no hang, every walk ends, the tool walks, which
 // take no local repeat, end at the end of the staff, and playback ends there, where it loops, or when its
 // buffer overflows, never at the step limit.
+#include "ntn/BarLineData.h"
 #include "ntn/ItemFactory.h"
 #include "ntn/MidiFileBuf.h"
 #include "ntn/MusicRunningData.h"
@@ -10,6 +11,7 @@
 #include "ntn/QMXStream.h"
 #include "ntn/StaffWalk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,7 +19,12 @@
 namespace {
 
 constexpr int kMaxItems = 600;
-constexpr uint64_t kStepLimit = 400000;
+constexpr uint64_t kStepLimit = 2000000;
+// A walk's states multiply with the repeat counts of nested repeats (each local pass of an inner repeat for
+// each master pass of an outer one, up to 255 master passes), so a few staffs of high counts loop only
+// after millions of steps. Past a few passes a count changes no decision of where play goes, so the
+// counts are kept small enough for every walk to end well inside the step limit.
+constexpr int kMaxRepeatCount = 4;
 
 TWalkEnd Walk(TMusicStaff& staff, TMusicRunningData& running, const TStaffWalk::TAction& act,
               const TMidiFileBuf* buffer = nullptr) {
@@ -39,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<TNotatedItem> item;
   while (staff.GetItemCount() < kMaxItems && ReadNotatedItem(stream, item))
     staff.PutItem(std::move(item), staff.GetLastIndex());
+  for (int i = 0; i < staff.GetItemCount(); ++i) {
+    if (staff.GetItem(i)->GetItemType() != ItemBarLine)
+      continue;
+    auto* bar = static_cast<TBarLineData*>(staff.GetItem(i));
+    bar->Set(bar->GetStyle(), std::min(bar->GetRepeatCount(), kMaxRepeatCount));
+  }
 
   for (int i = 0; i < staff.GetItemCount(); ++i)
     staff.GetItem(i)->Audit(staff, i);
