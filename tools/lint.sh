@@ -30,8 +30,10 @@ fi
 # "platform/part/File.h"), and a folder may include its own headers and those of the folders it depends
 # on, directly or through another folder (app -> shell -> owl -> gdi lets app include gdi). Folders not
 # listed here (the player, the older play library, the installer, the 16-bit part) keep only the rules
-# every folder keeps: nothing below app includes the shell or the editor, and the platform layer includes
-# nothing above it.
+# every folder keeps: nothing but app (and the editor, for the shell) includes the shell or the editor, and
+# the platform layer includes nothing above it. The editor builds on the shell (its score window is a
+# document window, its dialogs use the shell's controls and dialog bases); the shell never includes the
+# editor: the frame asks a document factory, given by app, for score windows.
 # platform/file (the safe file replacement, POSIX only) sits below the model and every other part.
 declare -A allowed=(
   [platform/file]="platform/file"
@@ -44,7 +46,7 @@ declare -A allowed=(
   [drawing]="drawing platform/gdi ntn platform/file"
   [midi]="midi ntn platform/mmsystem platform/win platform/file"
   [shell]="shell resources platform/owl platform/gdi platform/win platform/dde ntn midi platform/mmsystem platform/file"
-  [editor]="editor resources drawing platform/owl platform/gdi platform/win ntn midi platform/mmsystem platform/file"
+  [editor]="editor shell resources drawing platform/owl platform/dde platform/gdi platform/win ntn midi platform/mmsystem platform/file"
 )
 layer_of() { # src/a/b/File.h -> a, or platform/b for the platform layer
   local p=${1#src/}
