@@ -241,8 +241,10 @@ void TInstaller::Finish() {
   bool types = true;
   if (m_options.associateUpdates)
     types = RegisterUpdateFiles(m_target) && types;
-  if (m_options.associateScores)
-    types = RegisterScoreFiles(m_target, IsInstalled(m_rows, "qvr95"), IsInstalled(m_rows, "qvr")) && types;
+  // Score files open in an editor: without one installed there is nothing to associate them with.
+  const bool editor32 = IsInstalled(m_rows, "qvr95"), editor16 = IsInstalled(m_rows, "qvr");
+  if (m_options.associateScores && (editor32 || editor16))
+    types = RegisterScoreFiles(m_target, editor32, editor16) && types;
   types = ExportFileTypes(m_context.places) && types;
   if (!types)
     Box("Setup could not register the file types of Quavermark Composer with the desktop.", kSetupTitle,

@@ -313,6 +313,18 @@ TEST_F(InstallerTest, RegistersTheFileTypesTheOptionsAskFor) {
                 "qvupdate\" %f\nMimeType=application/x-quavermark-update;\nNoDisplay=true\n");
 }
 
+TEST_F(InstallerTest, ScoreFilesAreNotAssociatedWithoutAnEditor) {
+  std::string sums = ReadWhole(Distribution() / kSetupSumsFileName);
+  sums.erase(0, sums.find('\n') + 1); // the first row, the editor, is not in this release
+  WriteWhole(Distribution() / kSetupSumsFileName, sums);
+  AnswerNoGroup();
+  ASSERT_EQ(Install(), TSetupResult::Completed);
+  EXPECT_FALSE(fs::exists(fs::path(Target()) / "qvr95"));
+  std::string value;
+  EXPECT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, ".qvr", value), ERROR_BADKEY);
+  EXPECT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, ".upg", value), ERROR_SUCCESS);
+}
+
 // The group and its items through Program Manager, for the rows installed; a path holding ',' or ')' is
 // sent quoted, so its item names the right file.
 TEST_F(InstallerTest, TheProgramGroupHoldsTheInstalledItems) {
