@@ -4,7 +4,7 @@
 #include "platform/owl/PaintHelpers.h"
 #include "platform/win/Messages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -119,6 +119,16 @@ QWidget* TBackdropWindow::CreateWidget(QWidget* parentWidget) {
   return widget;
 }
 
+void TBackdropWindow::ShowMaximized() {
+  QWidget* widget = GetWidget();
+  if (!widget)
+    return;
+  // Without a window manager a maximised window keeps its size: it is given the whole screen first.
+  const TSize screen = ScreenSize(widget);
+  widget->setGeometry(0, 0, screen.cx, screen.cy);
+  widget->showMaximized();
+}
+
 bool TBackdropWindow::EvCommand(unsigned id) {
   const TProcedure* procedure = id == 1 ? &m_first : id == 2 ? &m_second : nullptr;
   if (!procedure || !*procedure)
@@ -127,10 +137,13 @@ bool TBackdropWindow::EvCommand(unsigned id) {
   if (next != 0) {
     PostMessage(WM_COMMAND, next);
   } else {
-    // The procedure has ended, and with it the program.
+    // The procedure has ended, and with it the program; a window it left open for the user (the help
+    // window after an installation) keeps the program running until it is closed.
     if (QWidget* widget = GetWidget())
       widget->hide();
-    QCoreApplication::quit();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.begin(), windows.end(), [](const QWidget* window) { return window->isVisible(); }))
+      QCoreApplication::quit();
   }
   return true;
 }

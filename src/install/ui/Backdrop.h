@@ -49,6 +49,8 @@ public:
   using TProcedure = std::function<unsigned()>;
   TBackdropWindow(TBackdropStyle style, TProcedure first, TProcedure second = {});
 
+  // Shows the created window over the whole screen.
+  void ShowMaximized();
   bool EvCommand(unsigned id) override;
   void Paint(TDC& dc, bool erase, const TRect& rect) override;
 

@@ -4,17 +4,52 @@
 #include "platform/owl/Services.h"
 
 #include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QString>
+#include <QVBoxLayout>
 
 #include <fstream>
 #include <iterator>
 
 void TInstallDialog::SetupWindow() {
   TDialog::SetupWindow();
+  if (m_changingTexts) {
+    GetWidget()->setMinimumWidth(480);
+    if (QLayout* layout = GetWidget()->layout())
+      layout->setSizeConstraint(QLayout::SetMinimumSize);
+  }
   GetWidget()->adjustSize();
   CenterWindow(*this);
+}
+
+void TInstallDialog::LayoutControls(QDialog& dialog) {
+  TControl* group = m_groupBox ? GetControl(m_groupBox) : nullptr;
+  if (!group || !group->GetWidget()) {
+    TDialog::LayoutControls(dialog);
+    return;
+  }
+  dialog.setMinimumWidth(480); // room for the explanations to wrap in a few lines
+  auto* outer = new QVBoxLayout(&dialog);
+  auto* inside = new QFormLayout(group->GetWidget());
+  auto* buttons = new QHBoxLayout;
+  outer->addWidget(group->GetWidget());
+  outer->addLayout(buttons);
+  buttons->addStretch();
+  for (TWindow* child : GetChildren()) {
+    auto* control = dynamic_cast<TControl*>(child);
+    if (!control || control == group || !control->GetWidget())
+      continue;
+    if (dynamic_cast<TButton*>(control) && !dynamic_cast<TCheckBox*>(control))
+      buttons->addWidget(control->GetWidget());
+    else if (dynamic_cast<TEdit*>(control) && !control->GetLabel().empty())
+      inside->addRow(new QLabel(QString::fromStdString(control->GetLabel()), group->GetWidget()), control->GetWidget());
+    else
+      inside->addRow(control->GetWidget());
+  }
 }
 
 bool LoadTextIntoControl(const std::string& path, TDialog& dialog, unsigned control) {

@@ -14,6 +14,16 @@ public:
 
 protected:
   void SetupWindow() override;
+  // With a group box id: every control but the buttons goes inside the group box, a labelled one in a row
+  // with its label, and the buttons in a row below it. Without one, the framework's layout.
+  void LayoutControls(QDialog& dialog) override;
+  void SetGroupBox(unsigned id) { m_groupBox = id; }
+  // A dialog whose texts change while it is open (the progress dialogs) is this wide and grows with them.
+  void SetChangingTexts() { m_changingTexts = true; }
+
+private:
+  unsigned m_groupBox = 0;
+  bool m_changingTexts = false;
 };
 
 // Shows the whole file in the edit, gives it the focus and selects nothing; false when the file cannot

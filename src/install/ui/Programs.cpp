@@ -50,7 +50,7 @@ std::unique_ptr<TProgmanServer> StartProgman(const TProgramPlaces& places) {
 int RunBackdrop(TBackdropWindow& backdrop) {
   if (!backdrop.Create())
     return 1;
-  backdrop.GetWidget()->showMaximized();
+  backdrop.ShowMaximized();
   backdrop.PostMessage(WM_COMMAND, 1);
   return QApplication::exec();
 }
@@ -170,7 +170,7 @@ int RunUpdateProgram(const TProgramPlaces& places, const std::vector<std::string
   window = &backdrop;
   if (!backdrop.Create())
     return 1;
-  backdrop.GetWidget()->showMaximized();
+  backdrop.ShowMaximized();
   backdrop.PostMessage(WM_COMMAND, package.empty() ? 1 : 2);
   return QApplication::exec();
 }

@@ -75,6 +75,7 @@ void TLicenseDialog::CmViewReadme() { OpenWithDesktop(m_readmePath); }
 TSetupTargetDialog::TSetupTargetDialog(TWindow* parent, std::string target, TSetupHost::TTargetCheck check)
     : TInstallDialog(parent, 150, kSetupTitle), m_target(std::move(target)), m_check(std::move(check)) {
   new TGroupBox(this, 200, "Installation Directory");
+  SetGroupBox(200);
   new TStatic(this, 201,
               "Setup will install this application into the following folder, which it will create on your hard "
               "disk, if necessary.");
@@ -110,6 +111,7 @@ void TSetupTargetDialog::CmCancelSetup() {
 TSetupOptionsDialog::TSetupOptionsDialog(TWindow* parent, TSetupOptionsData& data)
     : TInstallDialog(parent, 151, "Quavermark Composer Setup Options") {
   new TGroupBox(this, 200, "Setup Options");
+  SetGroupBox(200);
   new TCheckBox(this, 101, "&Associate *.QVR files with this installation of Quavermark Composer");
   new TStatic(this, 111, "Score files open in this installation's editor when you open them on the desktop.");
   new TCheckBox(this, 102, "A&ssociate *.UPG files with this installation of Quavermark Updater");
@@ -127,6 +129,7 @@ void TSetupOptionsDialog::CmCancelSetup() {
 }
 
 TSetupProgressDialog::TSetupProgressDialog(TWindow* parent) : TInstallDialog(parent, 500, kSetupTitle) {
+  SetChangingTexts();
   new TStatic(this, static_cast<unsigned>(TSetupProgressField::Operation), "");
   new TStatic(this, static_cast<unsigned>(TSetupProgressField::Target), "");
   new TStatic(this, static_cast<unsigned>(TSetupProgressField::Description), "");

@@ -28,6 +28,7 @@ TUpdateConfirmDialog::TUpdateConfirmDialog(TWindow* parent, const std::string& p
 }
 
 TUpdateProgressDialog::TUpdateProgressDialog(TWindow* parent) : TInstallDialog(parent, 500, kUpdaterTitle) {
+  SetChangingTexts();
   new TStatic(this, 200, "Updater File:");
   new TStatic(this, static_cast<unsigned>(TUpdateProgressField::Package), "");
   new TStatic(this, 201, "Working on File:");
