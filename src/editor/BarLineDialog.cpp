@@ -3,7 +3,10 @@
 #include "editor/ItemDialogs.h"
 #include "ntn/BarLineData.h"
 #include "platform/win/SystemMetrics.h"
+
 #include "shell/QMXControls.h"
+#include <QFormLayout>
+#include <QWidget>
 
 namespace {
 
@@ -32,17 +35,29 @@ TBarLineDlg::TBarLineDlg(TWindow* parent, int style, int repeatCount)
   SetValue(kCountEdit, repeatCount);
 }
 
-void TBarLineDlg::SetupWindow() {
-  TItemDialog::SetupWindow();
-  ShowRepeatCount();
+void TBarLineDlg::LayoutControls(QDialog& dialog) {
+  TItemDialog::LayoutControls(dialog);
+  // Before the dialog takes its size: the style it will show decides whether the count's row is there.
+  ShowRepeatCount(GetStyle() == BarLocalRepeatClose);
 }
 
-void TBarLineDlg::EvStyleChanged() { ShowRepeatCount(); }
+void TBarLineDlg::SetupWindow() {
+  TItemDialog::SetupWindow();
+  EvStyleChanged();
+}
 
-void TBarLineDlg::ShowRepeatCount() {
-  const bool repeats = Control<TComboBox>(kStyleCombo)->GetSelIndex() == BarLocalRepeatClose;
+void TBarLineDlg::EvStyleChanged() {
+  ShowRepeatCount(Control<TComboBox>(kStyleCombo)->GetSelIndex() == BarLocalRepeatClose);
+}
+
+void TBarLineDlg::ShowRepeatCount(bool repeats) {
   GetControl(kCountEdit)->Show(repeats ? SW_SHOW : SW_HIDE);
   GetControl(kCountLabel)->Show(repeats ? SW_SHOW : SW_HIDE);
+  // The row gives up its room while it is hidden.
+  if (QWidget* label = GetControl(kCountLabel)->GetWidget())
+    for (auto* form : GetWidget()->findChildren<QFormLayout*>())
+      if (int row = -1; (form->getWidgetPosition(label, &row, nullptr), row >= 0))
+        form->setRowVisible(row, repeats);
 }
 
 void TBarLineDlg::CloseWindow(int returnValue) {

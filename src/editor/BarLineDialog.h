@@ -20,10 +20,11 @@ public:
 
 protected:
   void SetupWindow() override;
+  void LayoutControls(QDialog& dialog) override;
 
 private:
   // The count and its label are shown only for a local repeat close.
-  void ShowRepeatCount();
+  void ShowRepeatCount(bool repeats);
 
 public:
   DECLARE_RESPONSE_TABLE(TBarLineDlg);

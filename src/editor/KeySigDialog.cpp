@@ -110,6 +110,7 @@ void TKeySigDlg::LayoutControls(QDialog& dialog) {
       grid->addWidget(button, row + 1, letter + 1, Qt::AlignHCenter);
     }
   }
+  grid->setRowStretch(4, 1); // the letters at the top of their box, however long the list is
   top->addWidget(group);
   AddButtonRow(*outer, *this);
 }
