@@ -51,21 +51,15 @@ TItemDialog::TItemDialog(TWindow* parent, unsigned resourceId, const std::string
     MakeControl(this, row);
   AddStandardButtons(ButtonOk | ButtonCancel | ButtonHelp);
 
-  // The fields lie where the dialog's transfer puts them: in creation order, each at its alignment.
-  size_t offset = 0;
-  for (TWindow* child : GetChildren()) {
-    auto* control = dynamic_cast<TControl*>(child);
-    if (!control || !control->IsTransferEnabled())
-      continue;
-    const size_t align = control->TransferAlignment();
-    offset = (offset + align - 1) / align * align;
-    const auto row =
-        std::find_if(rows.begin(), rows.end(), [&](const TItemRow& r) { return r.Id == control->GetId(); });
+  size_t end = 0;
+  for (const TTransferField& field : GetTransferFields()) {
+    const unsigned id = field.Control->GetId();
+    const auto row = std::find_if(rows.begin(), rows.end(), [id](const TItemRow& r) { return r.Id == id; });
     if (row != rows.end())
-      m_fields[control->GetId()] = {row->Kind, offset, control->TransferSize()};
-    offset += control->TransferSize();
+      m_fields[id] = {row->Kind, field.Offset, field.Size};
+    end = field.Offset + field.Size;
   }
-  m_buffer.assign((offset + sizeof(max_align_t) - 1) / sizeof(max_align_t) + 1, max_align_t{});
+  m_buffer.assign((end + sizeof(max_align_t) - 1) / sizeof(max_align_t) + 1, max_align_t{});
   SetTransferBuffer(m_buffer.data(), m_buffer.size() * sizeof(max_align_t));
 }
 

@@ -84,11 +84,28 @@ constexpr TItemRow kDynamicRows[] = {
 };
 
 // The edit takes as many characters as the item keeps.
+constexpr int kTextLimit = TTextExpression::kMaxTextLength + 1;
+// clang-format off
 constexpr TItemRow kTextExpressionRows[] = {
-    GroupRow("Text Specification"),   TextRow(101, "&Expression:", TTextExpression::kMaxTextLength + 1),
-    GroupRow(kDisplayGroup),          PositionRow(111),
-    CheckRow(110, "&Preserve Width"), ComboRow(112, "&Display Font:", 26, 15),
+    GroupRow("Text Specification"),
+    TextRow(101, "&Expression:", kTextLimit),
+    GroupRow(kDisplayGroup),
+    PositionRow(111),
+    CheckRow(110, "&Preserve Width"),
+    ComboRow(112, "&Display Font:", 26, 15),
 };
+// clang-format on
+
+// The display rows of a mark's dialog: its staff position (111) and whether it keeps its width (110).
+template <class TMark> void ShowDisplay(TItemDialog& dialog, const TMark& mark) {
+  dialog.ShowPosition(111, mark);
+  dialog.SetChecked(110, mark.GetPreserveWidth());
+}
+
+template <class TMark> void StoreDisplay(const TItemDialog& dialog, TMark& mark) {
+  dialog.StorePosition(111, mark);
+  mark.SetPreserveWidth(dialog.IsChecked(110));
+}
 
 } // namespace
 
@@ -141,13 +158,11 @@ int EditSpecialEnding(TWindow* parent, TSpecialEnding& ending) {
 int EditPerformanceStyle(TWindow* parent, TPerformanceStyle& style) {
   TItemDialog dialog(parent, 559, "Performance Style", kPerformanceStyleRows);
   dialog.SetValue(101, style.GetStyle());
-  dialog.ShowPosition(111, style);
-  dialog.SetChecked(110, style.GetPreserveWidth());
+  ShowDisplay(dialog, style);
   if (dialog.Execute() != IDOK)
     return 0;
   style.SetStyle(dialog.GetValue(101));
-  dialog.StorePosition(111, style);
-  style.SetPreserveWidth(dialog.IsChecked(110));
+  StoreDisplay(dialog, style);
   return 1;
 }
 
@@ -155,27 +170,23 @@ int EditTempoVariance(TWindow* parent, TTempoVariance& variance) {
   TItemDialog dialog(parent, 558, "Tempo Variance", kTempoVarianceRows);
   dialog.SetValue(101, variance.GetKind());
   dialog.SetValue(102, variance.GetDelay());
-  dialog.ShowPosition(111, variance);
-  dialog.SetChecked(110, variance.GetPreserveWidth());
+  ShowDisplay(dialog, variance);
   if (dialog.Execute() != IDOK)
     return 0;
   variance.SetKind(dialog.GetValue(101));
   variance.SetDelay(dialog.GetValue(102));
-  dialog.StorePosition(111, variance);
-  variance.SetPreserveWidth(dialog.IsChecked(110));
+  StoreDisplay(dialog, variance);
   return 1;
 }
 
 int EditDynamicVariance(TWindow* parent, TDynamicVariance& variance) {
   TItemDialog dialog(parent, 560, "Dynamic Variance", kDynamicVarianceRows);
   dialog.SetValue(101, variance.GetKind());
-  dialog.ShowPosition(111, variance);
-  dialog.SetChecked(110, variance.GetPreserveWidth());
+  ShowDisplay(dialog, variance);
   if (dialog.Execute() != IDOK)
     return 0;
   variance.SetKind(dialog.GetValue(101));
-  dialog.StorePosition(111, variance);
-  variance.SetPreserveWidth(dialog.IsChecked(110));
+  StoreDisplay(dialog, variance);
   return 1;
 }
 
@@ -186,8 +197,7 @@ int EditDynamic(TWindow* parent, TDynamicLevelData& dynamic) {
   dialog.SetChecked(104, dynamic.GetOverrideVelocity());
   dialog.SetValue(105, dynamic.GetVelocity());
   dialog.SetValue(101, dynamic.GetLevel());
-  dialog.ShowPosition(111, dynamic);
-  dialog.SetChecked(110, dynamic.GetPreserveWidth());
+  ShowDisplay(dialog, dynamic);
   dialog.SetChecked(112, dynamic.IsHiddenInPrint());
   if (dialog.Execute() != IDOK)
     return 0;
@@ -199,8 +209,7 @@ int EditDynamic(TWindow* parent, TDynamicLevelData& dynamic) {
   if (dynamic.GetOverrideVelocity())
     dynamic.SetVelocity(dialog.GetValue(105));
   dynamic.SetLevel(dialog.GetValue(101));
-  dialog.StorePosition(111, dynamic);
-  dynamic.SetPreserveWidth(dialog.IsChecked(110));
+  StoreDisplay(dialog, dynamic);
   dynamic.SetHiddenInPrint(dialog.IsChecked(112));
   return 1;
 }
@@ -208,14 +217,12 @@ int EditDynamic(TWindow* parent, TDynamicLevelData& dynamic) {
 int EditTextExpression(TWindow* parent, TTextExpression& text) {
   TItemDialog dialog(parent, 561, "Text Expression", kTextExpressionRows);
   dialog.SetText(101, text.GetText());
-  dialog.ShowPosition(111, text);
-  dialog.SetChecked(110, text.GetPreserveWidth());
+  ShowDisplay(dialog, text);
   dialog.SetValue(112, text.GetTextStyle());
   if (dialog.Execute() != IDOK)
     return 0;
   text.SetText(dialog.GetText(101));
-  dialog.StorePosition(111, text);
-  text.SetPreserveWidth(dialog.IsChecked(110));
+  StoreDisplay(dialog, text);
   text.SetTextStyle(dialog.GetValue(112));
   return 1;
 }

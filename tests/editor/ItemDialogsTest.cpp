@@ -296,25 +296,30 @@ void ChangeEveryControl(TDialog& dialog) {
   }
 }
 
+// Runs the act on every item of the score that has a dialog here.
+void ForEachItemWithADialog(TMusicScore& score, const std::function<void(TNotatedItem&)>& act) {
+  for (int s = 0; s < score.GetStaffCount(); ++s) {
+    TMusicStaff& staff = *score.GetStaff(s);
+    for (int i = 0; i < staff.GetItemCount(); ++i) {
+      SCOPED_TRACE("staff " + std::to_string(s) + " item " + std::to_string(i));
+      if (HasItemDialog(staff.GetItem(i)->GetItemType()))
+        act(*staff.GetItem(i));
+    }
+  }
+}
+
 TEST(ItemDialogs, EveryDialogOnEveryKindClosedWithOkLeavesTheScoreAsItWas) {
   std::unique_ptr<TMusicScore> score = ReadFixtureScore("all-kinds.qvr");
   ASSERT_NE(score, nullptr);
   const std::vector<uint8_t> before = EditScoreBytes(*score);
   std::vector<int> kindsSeen;
-  for (int s = 0; s < score->GetStaffCount(); ++s) {
-    TMusicStaff& staff = *score->GetStaff(s);
-    for (int i = 0; i < staff.GetItemCount(); ++i) {
-      TNotatedItem& item = *staff.GetItem(i);
-      if (!HasItemDialog(item.GetItemType()))
-        continue;
-      SCOPED_TRACE("staff " + std::to_string(s) + " item " + std::to_string(i));
-      const TDialogRun run = RunDialog([&] { return EditItemInDialog(nullptr, item); }, [](TDialog&) {});
-      EXPECT_TRUE(run.Opened);
-      EXPECT_FALSE(run.StayedOpen);
-      EXPECT_EQ(run.Result, 1);
-      kindsSeen.push_back(item.GetItemType());
-    }
-  }
+  ForEachItemWithADialog(*score, [&](TNotatedItem& item) {
+    const TDialogRun run = RunDialog([&] { return EditItemInDialog(nullptr, item); }, [](TDialog&) {});
+    EXPECT_TRUE(run.Opened);
+    EXPECT_FALSE(run.StayedOpen);
+    EXPECT_EQ(run.Result, 1);
+    kindsSeen.push_back(item.GetItemType());
+  });
   for (int type = 0; type < ItemTypeCount; ++type)
     if (HasItemDialog(type))
       EXPECT_NE(std::find(kindsSeen.begin(), kindsSeen.end(), type), kindsSeen.end()) << "no item of kind " << type;
@@ -325,39 +330,21 @@ TEST(ItemDialogs, EveryDialogCancelledAfterChangingEveryControlLeavesTheScoreAsI
   std::unique_ptr<TMusicScore> score = ReadFixtureScore("all-kinds.qvr");
   ASSERT_NE(score, nullptr);
   const std::vector<uint8_t> before = EditScoreBytes(*score);
-  for (int s = 0; s < score->GetStaffCount(); ++s) {
-    TMusicStaff& staff = *score->GetStaff(s);
-    for (int i = 0; i < staff.GetItemCount(); ++i) {
-      TNotatedItem& item = *staff.GetItem(i);
-      if (!HasItemDialog(item.GetItemType()))
-        continue;
-      SCOPED_TRACE("staff " + std::to_string(s) + " item " + std::to_string(i));
-      const TDialogRun run = RunDialog([&] { return EditItemInDialog(nullptr, item); }, ChangeEveryControl, IDCANCEL);
-      EXPECT_TRUE(run.Opened);
-      EXPECT_EQ(run.Result, 0);
-    }
-  }
+  ForEachItemWithADialog(*score, [&](TNotatedItem& item) {
+    const TDialogRun run = RunDialog([&] { return EditItemInDialog(nullptr, item); }, ChangeEveryControl, IDCANCEL);
+    EXPECT_TRUE(run.Opened);
+    EXPECT_EQ(run.Result, 0);
+  });
   EXPECT_EQ(EditScoreBytes(*score), before);
 }
 
 // --- the editing core's path: insertion through a dialog and editing at the caret
 
-class TDialogEditHost : public TEditHost {
-public:
-  bool EditItem(TNotatedItem& item) override { return EditItemInDialog(nullptr, item) != 0; }
-};
-
-struct TDialogEditFixture {
-  TDialogEditFixture() : score(NewScore()), undo(20), state(*score, undo, host), entry(state, entryState, prototypes) {}
-  TMusicStaff& Staff() { return *state.GetActiveStaff(); }
-
-  std::unique_ptr<TMusicScore> score;
-  TDialogEditHost host;
-  TUndoActionMgr undo;
-  TEditState state;
-  TEntryState entryState;
-  TItemPrototypes prototypes;
-  TNoteEntry entry;
+// An editing state whose host runs the real item dialogs.
+struct TDialogEditFixture : TEditFixture {
+  TDialogEditFixture() : TEditFixture(NewScore()) {
+    host.dialog = [](TNotatedItem& item) { return EditItemInDialog(nullptr, item) != 0; };
+  }
 };
 
 TEST(ItemDialogs, EveryKindIsInsertedThroughItsDialogOnlyWhenConfirmed) {
