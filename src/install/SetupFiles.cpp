@@ -1,5 +1,6 @@
 #include "install/SetupFiles.h"
 
+#include "install/FileStamp.h"
 #include "install/PackageNames.h"
 #include "platform/lz/LzFile.h"
 
@@ -108,22 +109,14 @@ std::optional<TFileBytes> SumFileBytes(const std::string& path) {
   if (fd < 0)
     return std::nullopt;
   TFileBytes bytes;
-  uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (got == 0)
-      break;
-    bytes.size += static_cast<uint64_t>(got);
-    for (ssize_t index = 0; index < got; ++index)
-      bytes.sum = static_cast<uint16_t>(bytes.sum + buffer[index]);
-  }
+  const bool read = ReadFileBlocks(fd, [&](const uint8_t* block, size_t size) {
+    bytes.size += size;
+    for (size_t index = 0; index < size; ++index)
+      bytes.sum = static_cast<uint16_t>(bytes.sum + block[index]);
+  });
   ::close(fd);
+  if (!read)
+    return std::nullopt;
   return bytes;
 }
 

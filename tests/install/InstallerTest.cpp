@@ -61,6 +61,18 @@ protected:
   std::string Target() const { return (m_dir.Path() / "home" / "QVR13").string() + "/"; }
   TSetupResult Install() { return InstallApplication(m_context, m_host, m_client); }
   void AnswerNoGroup() { m_host.answers.push_back({kGroupQuestion, TBoxAnswer::No}); }
+  // Installs with a fresh host whose script answers each question titled `title` in turn, then (for an
+  // installation that completes) No to the program group.
+  TSetupResult InstallAnswering(TScriptedSetupHost& host, const char* title, const std::vector<TBoxAnswer>& answers,
+                                TSetupResult expected) {
+    host.targets = {Target()};
+    for (TBoxAnswer answer : answers)
+      host.answers.push_back({title, answer});
+    if (expected == TSetupResult::Completed)
+      host.answers.push_back({kGroupQuestion, TBoxAnswer::No});
+    TProgmanClient client(host, kSetupTitle);
+    return InstallApplication(m_context, host, client);
+  }
   std::string Installed(const std::string& name) const { return ReadWhole(fs::path(Target()) / name); }
 
   TTempDirectory m_dir;
@@ -184,14 +196,8 @@ TEST_F(InstallerTest, ReplacingADataFileIsConfirmedWhenTheOptionIsOn) {
     WriteWhole(fs::path(Target()) / "QMXPATCH.INI", "mine");
     WriteWhole(fs::path(Target()) / "SAMPLES" / "SONG.QVR", "my song");
     TScriptedSetupHost host;
-    host.targets = {Target()};
     host.options.confirmReplacement = c.confirm;
-    for (TBoxAnswer answer : c.answers)
-      host.answers.push_back({"Replace File", answer});
-    if (c.result == TSetupResult::Completed)
-      host.answers.push_back({kGroupQuestion, TBoxAnswer::No});
-    TProgmanClient client(host, kSetupTitle);
-    EXPECT_EQ(InstallApplication(m_context, host, client), c.result);
+    EXPECT_EQ(InstallAnswering(host, "Replace File", c.answers, c.result), c.result);
     EXPECT_EQ(Installed("QMXPATCH.INI"), c.patchList);
     EXPECT_EQ(Installed("SAMPLES/SONG.QVR"), c.sample);
     EXPECT_TRUE(host.answers.empty());
@@ -220,13 +226,7 @@ TEST_F(InstallerTest, AFailedValidationOffersRetryIgnoreAndAbort) {
   for (const TCase& c : cases) {
     fs::remove_all(Target());
     TScriptedSetupHost host;
-    host.targets = {Target()};
-    for (TBoxAnswer answer : c.answers)
-      host.answers.push_back({"Error Detected", answer});
-    if (c.result == TSetupResult::Completed)
-      host.answers.push_back({kGroupQuestion, TBoxAnswer::No});
-    TProgmanClient client(host, kSetupTitle);
-    EXPECT_EQ(InstallApplication(m_context, host, client), c.result);
+    EXPECT_EQ(InstallAnswering(host, "Error Detected", c.answers, c.result), c.result);
     ASSERT_GE(host.boxes.size(), 1u);
     EXPECT_NE(host.boxes[0].text.find("failed to pass final validation"), std::string::npos);
     EXPECT_EQ(Installed("README.TXT"), "Read me.\n"); // installed, as the box says
@@ -280,12 +280,9 @@ TEST_F(InstallerTest, RegistersTheFileTypesTheOptionsAskFor) {
     fs::remove_all(m_dir.Path() / "config");
     fs::remove_all(m_dir.Path() / "data");
     TScriptedSetupHost host;
-    host.targets = {Target()};
     host.options.associateScores = c.scores;
     host.options.associateUpdates = c.updates;
-    host.answers.push_back({kGroupQuestion, TBoxAnswer::No});
-    TProgmanClient client(host, kSetupTitle);
-    ASSERT_EQ(InstallApplication(m_context, host, client), TSetupResult::Completed);
+    ASSERT_EQ(InstallAnswering(host, kGroupQuestion, {}, TSetupResult::Completed), TSetupResult::Completed);
     std::vector<std::pair<std::string, std::string>> expected;
     if (c.updates)
       expected.insert(expected.end(), {{".upg", "qvupgrade"},

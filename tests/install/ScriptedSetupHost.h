@@ -6,6 +6,8 @@
 
 #include "install/SetupHost.h"
 
+#include "install/ScriptedBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -13,25 +15,13 @@
 #include <map>
 #include <vector>
 
-class TScriptedSetupHost : public TSetupHost {
+class TScriptedSetupHost : public TSetupHost, public TScriptedBoxes {
 public:
-  struct TBox {
-    std::string text, title;
-    TBoxButtons buttons;
-  };
+  TScriptedSetupHost() : TScriptedBoxes(TBoxAnswer::Cancel) {}
 
   TBoxAnswer MessageBox(const std::string& text, const std::string& title, TBoxButtons buttons,
                         TBoxIcon icon) override {
-    boxes.push_back({text, title, buttons});
-    if (buttons == TBoxButtons::Ok)
-      return TBoxAnswer::Ok;
-    if (answers.empty() || answers.front().first != title) {
-      ADD_FAILURE() << "unexpected question \"" << title << "\": " << text;
-      return TBoxAnswer::Cancel;
-    }
-    const TBoxAnswer answer = answers.front().second;
-    answers.pop_front();
-    return answer;
+    return Answer(text, title, buttons);
   }
   bool ShowPersonalMessage(const std::string& path) override {
     personalMessages.push_back(path);
@@ -90,7 +80,6 @@ public:
     return titles;
   }
 
-  std::deque<std::pair<std::string, TBoxAnswer>> answers;
   std::deque<std::string> targets;
   std::deque<uint64_t> freeBytes;
   bool acceptMessage = true, acceptLicense = true, acceptOptions = true;
@@ -98,7 +87,6 @@ public:
   int cancelAtPump = 0;
   std::string cancelWhileCopying; // Cancel is confirmed while this file is copied
 
-  std::vector<TBox> boxes;
   std::vector<std::string> personalMessages, proposedTargets, percents, copiedTargets;
   std::string license;
   std::vector<std::pair<std::string, unsigned>> help;

@@ -46,7 +46,7 @@ TEST_F(RegistryTest, NamesAndValuesThatWouldChangeOtherEntriesAreRefused) {
     EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, "v"), ERROR_BADKEY) << key;
   EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "a", REG_SZ, "line\nbreak"), ERROR_BADKEY);
   EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "a", REG_SZ, "tab\there"), ERROR_BADKEY);
-  EXPECT_EQ(RegSetValue(reinterpret_cast<HKEY>(2), "a", REG_SZ, "v"), ERROR_BADKEY);
+  EXPECT_EQ(RegSetValue(HKEY{2}, "a", REG_SZ, "v"), ERROR_BADKEY);
   EXPECT_FALSE(std::filesystem::exists(PathOf("REG.DAT")));
 }
 

@@ -9,12 +9,14 @@
 // empty, and one that is damaged is never rewritten, so nothing in it is lost.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-using HKEY = void*;
-inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(1);
+// The same handle type the shell's registry keys use, so both can be seen together.
+using HKEY = uintptr_t;
+inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
 
 // Results of the registration functions.
 inline constexpr long ERROR_SUCCESS = 0;
