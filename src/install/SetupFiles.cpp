@@ -181,9 +181,10 @@ TCopyResult CopyPackedFile(const fs::path& source, const fs::path& target, const
       break;
   }
   if (result == TCopyResult::Copied) {
-    // The source's time and its permissions (programs stay executable), without set-id bits.
+    // The source's time and its permissions (programs stay executable), without set-id bits and without
+    // write access for others, whatever the medium the distribution came on allows.
     const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    if (::fchmod(out, sourceInfo.st_mode & 0777) != 0 || ::futimens(out, times) != 0 || ::fsync(out) != 0)
+    if (::fchmod(out, sourceInfo.st_mode & 0755) != 0 || ::futimens(out, times) != 0 || ::fsync(out) != 0)
       result = TCopyResult::Failed;
   }
   if (::close(out) != 0 && result == TCopyResult::Copied)

@@ -106,6 +106,10 @@ TEST_F(CopyPackedFileTest, ExpandsWithTheSourcesTimeAndPermissions) {
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.front(), 512u);
   EXPECT_EQ(progress.back(), m_contents.size());
+  // A distribution that lets everyone write its files does not hand that on.
+  ::chmod(Source().c_str(), 0777);
+  ASSERT_EQ(CopyPackedFile(Source(), Target()), TCopyResult::Copied);
+  EXPECT_EQ(fs::status(Target()).permissions(), fs::perms(0755));
   // A plain file passes through unchanged.
   WriteWhole(m_dir.Path() / "dist" / "README.TXT", "plain\n");
   ASSERT_EQ(CopyPackedFile(m_dir.Path() / "dist" / "README.TXT", m_dir.Path() / "app" / "README.TXT"),

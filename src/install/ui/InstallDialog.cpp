@@ -3,6 +3,7 @@
 #include "install/ui/Backdrop.h"
 #include "platform/owl/Services.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -128,6 +129,8 @@ TBoxAnswer ShowInstallBox(TWindow* owner, const std::string& text, const std::st
     return TBoxAnswer::Cancel;
   }
 }
+
+void PumpPendingMessages() { QCoreApplication::processEvents(); }
 
 bool OpenWithDesktop(const std::string& path) {
   return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(path)});

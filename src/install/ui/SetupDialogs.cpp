@@ -149,12 +149,6 @@ void TSetupProgressDialog::CmCancelCopy() {
 
 TSetupWindowHost::~TSetupWindowHost() = default;
 
-TBoxAnswer TSetupWindowHost::MessageBox(const std::string& text, const std::string& title, TBoxButtons buttons,
-                                        TBoxIcon icon) {
-  TWindow* owner = m_progress && m_progress->IsCreated() ? static_cast<TWindow*>(m_progress.get()) : m_owner;
-  return ShowInstallBox(owner, text, title, buttons, icon);
-}
-
 bool TSetupWindowHost::ShowPersonalMessage(const std::string& path) {
   return TPersonalMessageDialog(m_owner, path).Execute() == IDOK;
 }
@@ -178,24 +172,6 @@ std::optional<TSetupOptions> TSetupWindowHost::AskOptions(const TSetupOptions& o
     return std::nullopt;
   return TSetupOptions{data.associateScores == BF_CHECKED, data.associateUpdates == BF_CHECKED,
                        data.confirmReplacement == BF_CHECKED};
-}
-
-void TSetupWindowHost::OpenProgress() {
-  m_progress = std::make_unique<TSetupProgressDialog>(m_owner);
-  if (m_progress->Create())
-    m_progress->GetWidget()->show();
-}
-
-void TSetupWindowHost::CloseProgress() { m_progress.reset(); }
-
-void TSetupWindowHost::SetProgressText(TSetupProgressField field, const std::string& text) {
-  if (m_progress)
-    m_progress->SetText(field, text);
-}
-
-bool TSetupWindowHost::PumpMessages() {
-  QCoreApplication::processEvents();
-  return m_progress && m_progress->CancelConfirmed();
 }
 
 void TSetupWindowHost::ShowHelp(const std::string& helpFile, unsigned context) {

@@ -6,8 +6,6 @@
 #include "install/SetupHost.h"
 #include "install/ui/InstallDialog.h"
 
-#include <memory>
-
 class TPersonalMessageDialog : public TInstallDialog {
 public:
   TPersonalMessageDialog(TWindow* parent, std::string path);
@@ -88,25 +86,14 @@ public:
   DECLARE_RESPONSE_TABLE(TSetupProgressDialog);
 };
 
-class TSetupWindowHost : public TSetupHost {
+class TSetupWindowHost : public TProgressWindowHost<TSetupHost, TSetupProgressDialog, TSetupProgressField> {
 public:
-  explicit TSetupWindowHost(TWindow* owner) : m_owner(owner) {}
+  using TProgressWindowHost::TProgressWindowHost;
   ~TSetupWindowHost() override;
 
-  TBoxAnswer MessageBox(const std::string& text, const std::string& title, TBoxButtons buttons, TBoxIcon icon) override;
   bool ShowPersonalMessage(const std::string& path) override;
   bool ShowLicense(const std::string& licensePath, const std::string& readmePath) override;
   std::optional<std::string> AskTarget(const std::string& target, const TTargetCheck& validate) override;
   std::optional<TSetupOptions> AskOptions(const TSetupOptions& options) override;
-  void OpenProgress() override;
-  void CloseProgress() override;
-  void SetProgressText(TSetupProgressField field, const std::string& text) override;
-  bool PumpMessages() override;
   void ShowHelp(const std::string& helpFile, unsigned context) override;
-
-  TSetupProgressDialog* Progress() const { return m_progress.get(); }
-
-private:
-  TWindow* m_owner;
-  std::unique_ptr<TSetupProgressDialog> m_progress;
 };

@@ -73,35 +73,11 @@ std::string ChooseUpdateFile(TWindow* owner) {
 
 TUpdateWindowHost::~TUpdateWindowHost() = default;
 
-TBoxAnswer TUpdateWindowHost::MessageBox(const std::string& text, const std::string& title, TBoxButtons buttons,
-                                         TBoxIcon icon) {
-  TWindow* owner = m_progress && m_progress->IsCreated() ? static_cast<TWindow*>(m_progress.get()) : m_owner;
-  return ShowInstallBox(owner, text, title, buttons, icon);
-}
-
 bool TUpdateWindowHost::ConfirmUpdate(const std::string& package, const std::string& description) {
   return TUpdateConfirmDialog(m_owner, package, description).Execute() == IDOK;
-}
-
-void TUpdateWindowHost::OpenProgress() {
-  m_progress = std::make_unique<TUpdateProgressDialog>(m_owner);
-  if (m_progress->Create())
-    m_progress->GetWidget()->show();
-}
-
-void TUpdateWindowHost::CloseProgress() { m_progress.reset(); }
-
-void TUpdateWindowHost::SetProgressText(TUpdateProgressField field, const std::string& text) {
-  if (m_progress)
-    m_progress->SetText(field, text);
 }
 
 void TUpdateWindowHost::HideCancel() {
   if (m_progress)
     m_progress->HideCancel();
-}
-
-bool TUpdateWindowHost::PumpMessages() {
-  QCoreApplication::processEvents();
-  return m_progress && m_progress->CancelConfirmed();
 }

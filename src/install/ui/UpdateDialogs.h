@@ -5,8 +5,6 @@
 #include "install/UpdateHost.h"
 #include "install/ui/InstallDialog.h"
 
-#include <memory>
-
 inline constexpr const char* kUpdaterTitle = "Quavermark Updater";
 
 class TUpdateConfirmDialog : public TInstallDialog {
@@ -33,22 +31,11 @@ public:
 // The open-file dialog "Open Updater File" for update packages; empty when the user cancelled.
 std::string ChooseUpdateFile(TWindow* owner);
 
-class TUpdateWindowHost : public TUpdateHost {
+class TUpdateWindowHost : public TProgressWindowHost<TUpdateHost, TUpdateProgressDialog, TUpdateProgressField> {
 public:
-  explicit TUpdateWindowHost(TWindow* owner) : m_owner(owner) {}
+  using TProgressWindowHost::TProgressWindowHost;
   ~TUpdateWindowHost() override;
 
-  TBoxAnswer MessageBox(const std::string& text, const std::string& title, TBoxButtons buttons, TBoxIcon icon) override;
   bool ConfirmUpdate(const std::string& package, const std::string& description) override;
-  void OpenProgress() override;
-  void CloseProgress() override;
-  void SetProgressText(TUpdateProgressField field, const std::string& text) override;
   void HideCancel() override;
-  bool PumpMessages() override;
-
-  TUpdateProgressDialog* Progress() const { return m_progress.get(); }
-
-private:
-  TWindow* m_owner;
-  std::unique_ptr<TUpdateProgressDialog> m_progress;
 };
