@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,25 @@ TEST_F(Controls, ComboNumbersAndTheNumberOfTheText) {
   EXPECT_EQ(m_dialog.Plain->GetNumber(), 5);
   m_dialog.Plain->SetSelIndex(-1);
   EXPECT_EQ(m_dialog.Plain->GetNumber(), 0);
+}
+
+// A closed dialog's widgets are deleted later than its windows; an event that reaches a number edit in
+// between must not touch its spin button, which has gone with the windows.
+TEST(QMXEditValue, AnEditOutlivingItsWindowsIgnoresLateEvents) {
+  QPointer<QWidget> edit;
+  {
+    TDialog dialog(nullptr, 500, "Late");
+    auto* number = new TEditNumber(&dialog, 101, 0, 9);
+    ASSERT_TRUE(dialog.Create());
+    edit = number->GetWidget();
+    dialog.Destroy();
+  }
+  ASSERT_FALSE(edit.isNull());
+  for (QEvent::Type type : {QEvent::EnabledChange, QEvent::ShowToParent, QEvent::HideToParent, QEvent::Move}) {
+    QEvent event(type);
+    QCoreApplication::sendEvent(edit, &event); // the sanitizer build stops at a use of the deleted spin button
+  }
+  EXPECT_FALSE(edit.isNull());
 }
 
 TEST(QMXStatic, SetTextFFormatsIntoAtMost255Characters) {
