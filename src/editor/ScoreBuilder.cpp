@@ -12,6 +12,7 @@
 #include "ntn/PatchData.h"
 #include "shell/QMXControls.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QListWidget>
@@ -57,11 +58,13 @@ class TTabbedRowDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyleOptionViewItem plain = option;
-    initStyleOption(&plain, index);
-    const QString text = plain.text;
-    plain.text.clear();
-    QStyledItemDelegate::paint(painter, plain, index); // the background and the selection
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    // The background and the selection as the style draws them; the text at the tab stops over it.
+    QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
     painter->save();
     painter->setPen(
         option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
@@ -113,6 +116,7 @@ QWidget* TScoreListBox::CreateControl(QWidget* parentWidget) {
   QWidget* widget = TListBox::CreateControl(parentWidget);
   auto* list = static_cast<QListWidget*>(widget);
   list->setItemDelegate(new TTabbedRowDelegate(list));
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const std::vector<int> stops = TabStopPixels(list->fontMetrics());
   list->setMinimumWidth(stops.back() + list->fontMetrics().averageCharWidth() * 8);
   list->setMinimumHeight(list->fontMetrics().height() * 10);

@@ -9,6 +9,7 @@
 #include "shell/QMXControls.h"
 #include "shell/TextUtil.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -189,6 +190,12 @@ void TSongPartDlg::Store() {
 }
 
 void TSongPartDlg::LayoutControls(QDialog& dialog) {
+  // The lists are filled after the layout: wide enough for a staff name or a device name.
+  for (TControl* combo : std::initializer_list<TControl*>{m_position, m_style, m_device, m_partition})
+    if (auto* widget = qobject_cast<QComboBox*>(combo->GetWidget())) {
+      widget->setMinimumContentsLength(18);
+      widget->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
   auto* outer = new QVBoxLayout(&dialog);
   auto* grid = new QGridLayout;
   outer->addLayout(grid);
