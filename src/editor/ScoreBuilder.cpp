@@ -215,10 +215,12 @@ void TScoreBuilderDlg::AfterChange(TChange change, const std::string& partition)
     m_list->Refill();
 }
 
+TMusicStaff* TScoreBuilderDlg::SelectedStaff() const {
+  return m_list->HasSelection() ? m_score.GetStaff(m_list->GetSelectedStaff()) : nullptr;
+}
+
 void TScoreBuilderDlg::CmMute() {
-  if (!m_list->HasSelection())
-    return;
-  TMusicStaff* staff = m_score.GetStaff(m_list->GetSelectedStaff());
+  TMusicStaff* staff = SelectedStaff();
   if (!staff)
     return;
   staff->SetMuted(!staff->IsMuted());
@@ -226,9 +228,7 @@ void TScoreBuilderDlg::CmMute() {
 }
 
 void TScoreBuilderDlg::CmInstrument() {
-  if (!m_list->HasSelection())
-    return;
-  TMusicStaff* staff = m_score.GetStaff(m_list->GetSelectedStaff());
+  TMusicStaff* staff = SelectedStaff();
   if (!staff)
     return;
   TPatchInfo info{staff->GetBankSelect() ? 1 : 0, staff->GetBank(), staff->GetPatch()};
@@ -271,7 +271,7 @@ void TScoreBuilderDlg::CmRemove() {
 }
 
 void TScoreBuilderDlg::CmEdit() {
-  if (!m_list->HasSelection())
+  if (!SelectedStaff())
     return;
   RunStaffDialog(this, m_score, m_list->GetSelectedStaff(), true);
   // The staff dialog may have renamed or moved the staff even though nothing else changed.

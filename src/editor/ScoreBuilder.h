@@ -92,6 +92,8 @@ private:
   enum class TChange { Row, List };
   void AfterChange(TChange change, const std::string& partition = {});
   void DisableCancel();
+  // The staff of the selected row; null when no row is selected.
+  TMusicStaff* SelectedStaff() const;
 
   TEditState& m_state;
   TMusicScore& m_score;
