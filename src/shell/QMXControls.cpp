@@ -26,13 +26,13 @@ constexpr unsigned DefaultBeep = 0xFFFFFFFF;
 bool IsDigit(unsigned c) { return c >= '0' && c <= '9'; }
 
 // Keeps a spin button beside its edit: the edit's moves and size changes place it, the edit's showing,
-// hiding and enabling go to it. The spin button is found by its handle at each event: a dialog's windows
-// may be deleted while their widgets still wait for their deferred deletion and receive events.
+// hiding and enabling go to it. The spin button is found by its handle at each event, as the edit's widget
+// may outlive it: a dialog's widgets are deleted after the dialog object, on the event loop.
 class TBuddyWatcher : public QObject {
 public:
-  TBuddyWatcher(TSpinButton& spin, QObject* parent) : QObject(parent), m_spinHandle(spin.GetHandle()) {}
+  TBuddyWatcher(const TSpinButton& spin, QObject* parent) : QObject(parent), m_spin(spin.GetHandle()) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* spin = dynamic_cast<TSpinButton*>(TWindow::FromHandle(m_spinHandle));
+    auto* spin = dynamic_cast<TSpinButton*>(TWindow::FromHandle(m_spin));
     QWidget* spinWidget = spin ? spin->GetWidget() : nullptr;
     auto* edit = qobject_cast<QWidget*>(watched);
     if (!spinWidget || !edit)
@@ -60,7 +60,7 @@ public:
   }
 
 private:
-  HWND m_spinHandle;
+  HWND m_spin;
 };
 
 // A value's transfer: getting stores what get() reads, setting hands the stored value to set().

@@ -12,7 +12,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -244,29 +243,29 @@ TEST_F(Controls, ComboNumbersAndTheNumberOfTheText) {
   EXPECT_EQ(m_dialog.Plain->GetNumber(), 0);
 }
 
-// A closed dialog's widgets are deleted later than its windows; an event that reaches a number edit in
-// between must not touch its spin button, which has gone with the windows.
-TEST(QMXEditValue, AnEditOutlivingItsWindowsIgnoresLateEvents) {
-  QPointer<QWidget> edit;
-  {
-    TDialog dialog(nullptr, 500, "Late");
-    auto* number = new TEditNumber(&dialog, 101, 0, 9);
-    ASSERT_TRUE(dialog.Create());
-    edit = number->GetWidget();
-    dialog.Destroy();
-  }
-  ASSERT_FALSE(edit.isNull());
-  for (QEvent::Type type : {QEvent::EnabledChange, QEvent::ShowToParent, QEvent::HideToParent, QEvent::Move}) {
-    QEvent event(type);
-    QCoreApplication::sendEvent(edit, &event); // the sanitizer build stops at a use of the deleted spin button
-  }
-  EXPECT_FALSE(edit.isNull());
-}
-
 TEST(QMXStatic, SetTextFFormatsIntoAtMost255Characters) {
   TQMXStatic label(nullptr, 120, 0);
   label.SetTextF("%d of %s", 3, "four");
   EXPECT_EQ(label.GetText(), "3 of four");
   label.SetTextF("%s", std::string(400, 'x').c_str());
   EXPECT_EQ(label.GetText().size(), 255u);
+}
+
+// A dialog's widgets are deleted on the event loop, after a local dialog object has gone with its spin
+// buttons: what reaches a number edit's widget meanwhile must not touch the spin button that is gone.
+TEST(QMXControls, AnEditWidgetOutlivingItsDialogObjectLeavesTheGoneSpinButtonAlone) {
+  QPointer<QWidget> edit;
+  {
+    TDialog dialog(nullptr, 531);
+    auto* number = new TEditNumber(&dialog, 100, 0, 10);
+    ASSERT_TRUE(dialog.Create());
+    edit = number->GetWidget();
+    dialog.Destroy();
+  }
+  ASSERT_FALSE(edit.isNull()) << "the widget goes later";
+  edit->setEnabled(false);
+  edit->show();
+  edit->move(7, 9);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(edit.isNull());
 }
