@@ -62,6 +62,10 @@ public:
   TFileOptionsDlg* GetFilePage() const { return m_filePage; }
   TMidiOptionsDlg* GetMidiPage() const { return m_midiPage; }
 
+  // OK has asked the page on show and stored it before the dialog closes (CmOk); asking the page again
+  // would open the MIDI devices of the Midi page a second time, after its ports were set.
+  bool CanClose() override { return true; }
+
 protected:
   void LayoutControls(QDialog& dialog) override;
 

@@ -235,6 +235,19 @@ TEST_F(MidiOptionsTest, AFailingDeviceIsListedAndKeepsTheDialogOpen) {
   EXPECT_EQ("Synth", m_ports->GetPortName(0));
 }
 
+// OK tries each used device once; the ports are then left closed, as "While Playing" asks.
+TEST_F(MidiOptionsTest, OkTriesEachUsedDeviceOnce) {
+  TFakeDevices fakes{"Synth", "Piano"};
+  MakePorts("[MIDI Out Ports]\n0=Synth\n1=Piano\n");
+  AppOptions[TOption::MidiPortUsage] = 1;
+  TMainOptionsDlg dialog(nullptr, OptionsMidiPage, Context());
+  EXPECT_EQ(IDOK, RunModal(dialog, [&] { ClickButton(*dialog.GetMidiPage(), IDOK); }));
+  EXPECT_EQ(1, fakes[0].OpenCount());
+  EXPECT_EQ(1, fakes[1].OpenCount());
+  EXPECT_FALSE(fakes[0].IsOpen());
+  EXPECT_FALSE(m_ports->IsActive());
+}
+
 TEST_F(MidiOptionsTest, ThePortUsageOpensOrClosesThePortsAtOnce) {
   struct TCase {
     int usage;
