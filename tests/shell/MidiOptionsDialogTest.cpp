@@ -2,6 +2,7 @@
 // lists and their buttons, the "Device Failure" box, the ports opened or closed by the port usage, and
 // the timer values.
 #include "OptionsTestSupport.h"
+#include "RecordingHints.h"
 
 #include "common/ModalDialog.h"
 #include "common/QtWidgetsTestApp.h"
@@ -354,4 +355,29 @@ TEST_F(MidiOptionsTest, TheTimerButtonOpensTheTimerDialogOverThePage) {
   EXPECT_EQ("Configure MIDI Timer", timerCaption);
   EXPECT_EQ("7", timerPeriod);
   EXPECT_EQ(7, player.GetTimerPeriod());
+}
+
+// Each Help button shows the topic of its own dialog.
+TEST_F(MidiOptionsTest, HelpShowsTheTopicOfEachDialog) {
+  std::vector<std::string> pageHelp, timerHelp;
+  {
+    TRecordingHints hints;
+    TMainOptionsDlg dialog(nullptr, OptionsMidiPage, Context());
+    RunModal(dialog, [&] {
+      ClickButton(*dialog.GetMidiPage(), IDHELP);
+      dialog.CmCancel();
+    });
+    pageHelp = hints.Log;
+  }
+  {
+    TRecordingHints hints;
+    TMidiAdvConfigDlg timer(nullptr, nullptr);
+    RunModal(timer, [&] {
+      ClickButton(timer, IDHELP);
+      timer.CmCancel();
+    });
+    timerHelp = hints.Log;
+  }
+  EXPECT_EQ((std::vector<std::string>{"hint 565", "help", "clear"}), pageHelp);
+  EXPECT_EQ((std::vector<std::string>{"hint 547", "help", "clear"}), timerHelp);
 }
