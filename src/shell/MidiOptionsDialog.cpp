@@ -54,7 +54,7 @@ std::string DeviceFailureText(const TMidiNameList& list, unsigned failed) {
 // --- Midi page
 
 // clang-format off
-DEFINE_RESPONSE_TABLE1(TMidiOptionsDlg, TQVRPropertyPage)
+DEFINE_RESPONSE_TABLE1(TMidiOptionsDlg, TOptionsPage)
   EV_CHILD_NOTIFY(110, LBN_SELCHANGE, EvListChanged),
   EV_CHILD_NOTIFY(111, LBN_SELCHANGE, EvListChanged),
   EV_CHILD_NOTIFY(110, LBN_DBLCLK, CmAddDevice),
@@ -65,7 +65,7 @@ DEFINE_RESPONSE_TABLE1(TMidiOptionsDlg, TQVRPropertyPage)
 END_RESPONSE_TABLE;
 // clang-format on
 
-TMidiOptionsDlg::TMidiOptionsDlg(TMainOptionsDlg* owner) : TQVRPropertyPage(owner, ResourceId), m_owner(owner) {
+TMidiOptionsDlg::TMidiOptionsDlg(TMainOptionsDlg* owner) : TOptionsPage(owner, ResourceId) {
   new TGroupBox(this, UnusedControlId, "MIDI Play Back Options");
   m_buffers = new TEditNumber(this, 101, 2, 1024);
   m_play = new TQMXComboBox(this, 102, ComboTextLimit, PlayNames);
@@ -84,25 +84,24 @@ TMidiOptionsDlg::TMidiOptionsDlg(TMainOptionsDlg* owner) : TQVRPropertyPage(owne
 }
 
 void TMidiOptionsDlg::SetupWindow() {
-  TQVRPropertyPage::SetupWindow();
-  ShowCloseWhenApplied(*this, *m_owner);
+  TOptionsPage::SetupWindow();
   UpdateButtons();
 }
 
 void TMidiOptionsDlg::TransferData(TTransferDirection direction) {
   TListBoxNameList available(*m_available);
   TListBoxNameList used(*m_used);
-  TMidiManager* ports = m_owner->GetContext().Ports;
+  TMidiManager* ports = Owner().GetContext().Ports;
   if (direction == TTransferDirection::Set) {
     m_data.Buffers = Option(TOption::MidiPlayBuffers);
     m_data.PlaySelection = PlaySelectionOf({Option(TOption::PlayFromCaret), Option(TOption::PlayLeadInMeasures)});
     m_data.PortUsage = Option(TOption::MidiPortUsage);
-    TQVRPropertyPage::TransferData(direction);
+    TOptionsPage::TransferData(direction);
     if (ports)
       ports->FillDeviceLists(available, used);
     return;
   }
-  TQVRPropertyPage::TransferData(direction);
+  TOptionsPage::TransferData(direction);
   Option(TOption::MidiPlayBuffers) = m_data.Buffers;
   const TPlayStart start = PlayStartOfSelection(m_data.PlaySelection);
   Option(TOption::PlayFromCaret) = start.FromCaret;
@@ -112,17 +111,17 @@ void TMidiOptionsDlg::TransferData(TTransferDirection direction) {
     ports->SetPortsFromList(used);
     ports->SetActive(m_data.PortUsage != WhilePlaying);
   }
-  m_owner->PageApplied();
+  Owner().PageApplied();
   if (ports)
     ports->WriteSettings();
 }
 
 bool TMidiOptionsDlg::CanClose() {
-  TMidiManager* ports = m_owner->GetContext().Ports;
+  TMidiManager* ports = Owner().GetContext().Ports;
   const TListBoxNameList used(*m_used);
   const unsigned failed = ports ? ports->TestPortList(used) : 0;
   if (failed == 0)
-    return TQVRPropertyPage::CanClose();
+    return TOptionsPage::CanClose();
   MessageBox(DeviceFailureText(used, failed), "Device Failure", MB_ICONINFORMATION | MB_OK);
   m_used->SetFocus();
   return false;
@@ -156,7 +155,7 @@ void TMidiOptionsDlg::CmAddDevice() {
 void TMidiOptionsDlg::CmRemoveDevice() { MoveDevice(*m_used, *m_available); }
 
 void TMidiOptionsDlg::CmTimer() {
-  TMidiAdvConfigDlg timer(this, m_owner->GetContext().Player);
+  TMidiAdvConfigDlg timer(this, Owner().GetContext().Player);
   TMCTDialog::ExecuteInPlace(timer);
 }
 

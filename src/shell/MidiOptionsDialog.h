@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/DialogBases.h"
+#include "shell/OptionsPages.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,7 @@ struct TMidiOptionsData {
   int32_t PortUsage;
 };
 
-class TMidiOptionsDlg : public TQVRPropertyPage {
+class TMidiOptionsDlg : public TOptionsPage {
 public:
   static constexpr unsigned ResourceId = 565;
   // As many devices as there are ports.
@@ -59,7 +60,6 @@ protected:
 private:
   void MoveDevice(TListBox& from, TListBox& to);
 
-  TMainOptionsDlg* m_owner;
   TMidiOptionsData m_data{};
   TEditNumber* m_buffers;
   TQMXComboBox* m_play;

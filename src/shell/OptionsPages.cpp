@@ -32,10 +32,14 @@ QCheckBox* CheckBoxWidget(TDialog& page, unsigned id) {
 
 } // namespace
 
-void ShowCloseWhenApplied(TDialog& page, const TMainOptionsDlg& owner) {
-  if (!owner.Applied)
+TOptionsPage::TOptionsPage(TMainOptionsDlg* owner, unsigned resourceId)
+    : TQVRPropertyPage(owner, resourceId), m_owner(owner) {}
+
+void TOptionsPage::SetupWindow() {
+  TQVRPropertyPage::SetupWindow();
+  if (!m_owner->Applied)
     return;
-  if (auto* cancel = dynamic_cast<TButton*>(page.GetControl(IDCANCEL)))
+  if (auto* cancel = dynamic_cast<TButton*>(GetControl(IDCANCEL)))
     cancel->SetText("Close");
 }
 
@@ -76,7 +80,7 @@ std::vector<TScoreWindowAction> StoreEditOptions(const TEditOptionsData& data) {
   return actions;
 }
 
-TEditOptionsDlg::TEditOptionsDlg(TMainOptionsDlg* owner) : TQVRPropertyPage(owner, ResourceId), m_owner(owner) {
+TEditOptionsDlg::TEditOptionsDlg(TMainOptionsDlg* owner) : TOptionsPage(owner, ResourceId) {
   new TGroupBox(this, UnusedControlId, "Editor Colors");
   m_colors[0] = new TQMXComboBox(this, 101, ComboTextLimit, BackgroundNames);
   for (unsigned i = 1; i < 4; ++i)
@@ -90,22 +94,17 @@ TEditOptionsDlg::TEditOptionsDlg(TMainOptionsDlg* owner) : TQVRPropertyPage(owne
   SetTransferBuffer(&m_data);
 }
 
-void TEditOptionsDlg::SetupWindow() {
-  TQVRPropertyPage::SetupWindow();
-  ShowCloseWhenApplied(*this, *m_owner);
-}
-
 void TEditOptionsDlg::TransferData(TTransferDirection direction) {
   if (direction == TTransferDirection::Set) {
     m_data = GetEditOptions();
-    TQVRPropertyPage::TransferData(direction);
+    TOptionsPage::TransferData(direction);
     return;
   }
-  TQVRPropertyPage::TransferData(direction);
+  TOptionsPage::TransferData(direction);
   for (const TScoreWindowAction action : StoreEditOptions(m_data))
-    if (m_owner->GetContext().ForEachScoreWindow)
-      m_owner->GetContext().ForEachScoreWindow(action);
-  m_owner->PageApplied();
+    if (Owner().GetContext().ForEachScoreWindow)
+      Owner().GetContext().ForEachScoreWindow(action);
+  Owner().PageApplied();
 }
 
 void TEditOptionsDlg::LayoutControls(QDialog& dialog) {
@@ -135,7 +134,7 @@ void TEditOptionsDlg::LayoutControls(QDialog& dialog) {
 
 // --- File page
 
-TFileOptionsDlg::TFileOptionsDlg(TMainOptionsDlg* owner) : TQVRPropertyPage(owner, ResourceId), m_owner(owner) {
+TFileOptionsDlg::TFileOptionsDlg(TMainOptionsDlg* owner) : TOptionsPage(owner, ResourceId) {
   new TGroupBox(this, UnusedControlId, "Save Options");
   new TCheckBox(this, 101, "&Create Backups");
   new TGroupBox(this, UnusedControlId, "MIDI File Export Options");
@@ -145,24 +144,19 @@ TFileOptionsDlg::TFileOptionsDlg(TMainOptionsDlg* owner) : TQVRPropertyPage(owne
   SetTransferBuffer(&m_data);
 }
 
-void TFileOptionsDlg::SetupWindow() {
-  TQVRPropertyPage::SetupWindow();
-  ShowCloseWhenApplied(*this, *m_owner);
-}
-
 void TFileOptionsDlg::TransferData(TTransferDirection direction) {
   if (direction == TTransferDirection::Set) {
     m_data.SaveBackups = CheckOf(Option(TOption::SaveBackups));
     m_data.SMFExportTrkSigs = CheckOf(Option(TOption::SMFExportTrkSigs));
     m_data.SMFExportHdrInfo = Option(TOption::SMFExportHdrInfo);
-    TQVRPropertyPage::TransferData(direction);
+    TOptionsPage::TransferData(direction);
     return;
   }
-  TQVRPropertyPage::TransferData(direction);
+  TOptionsPage::TransferData(direction);
   Option(TOption::SaveBackups) = OptionOf(m_data.SaveBackups);
   Option(TOption::SMFExportTrkSigs) = OptionOf(m_data.SMFExportTrkSigs);
   Option(TOption::SMFExportHdrInfo) = m_data.SMFExportHdrInfo;
-  m_owner->PageApplied();
+  Owner().PageApplied();
 }
 
 void TFileOptionsDlg::LayoutControls(QDialog& dialog) {

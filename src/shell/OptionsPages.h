@@ -31,18 +31,30 @@ TEditOptionsData GetEditOptions();
 // depth when the undo levels changed, then the new colours when any colour changed.
 std::vector<TScoreWindowAction> StoreEditOptions(const TEditOptionsData& data);
 
-class TEditOptionsDlg : public TQVRPropertyPage {
+// A page of the options dialog. Set up after the dialog stored a page, it shows "Close" on its Cancel
+// button: Cancel cannot take back what was stored.
+class TOptionsPage : public TQVRPropertyPage {
+public:
+  TOptionsPage(TMainOptionsDlg* owner, unsigned resourceId);
+
+protected:
+  void SetupWindow() override;
+  TMainOptionsDlg& Owner() const { return *m_owner; }
+
+private:
+  TMainOptionsDlg* m_owner;
+};
+
+class TEditOptionsDlg : public TOptionsPage {
 public:
   static constexpr unsigned ResourceId = 563;
   explicit TEditOptionsDlg(TMainOptionsDlg* owner);
   void TransferData(TTransferDirection direction) override;
 
 protected:
-  void SetupWindow() override;
   void LayoutControls(QDialog& dialog) override;
 
 private:
-  TMainOptionsDlg* m_owner;
   TEditOptionsData m_data{};
   TQMXComboBox* m_colors[4];
   TEditNumber* m_undoLevels;
@@ -55,21 +67,16 @@ struct TFileOptionsData {
   int32_t SMFExportHdrInfo;
 };
 
-class TFileOptionsDlg : public TQVRPropertyPage {
+class TFileOptionsDlg : public TOptionsPage {
 public:
   static constexpr unsigned ResourceId = 564;
   explicit TFileOptionsDlg(TMainOptionsDlg* owner);
   void TransferData(TTransferDirection direction) override;
 
 protected:
-  void SetupWindow() override;
   void LayoutControls(QDialog& dialog) override;
 
 private:
-  TMainOptionsDlg* m_owner;
   TFileOptionsData m_data{};
   TQMXComboBox* m_headerInfo;
 };
-
-// On a page set up after the dialog stored something: Cancel cannot take that back, so it reads "Close".
-void ShowCloseWhenApplied(TDialog& page, const TMainOptionsDlg& owner);
