@@ -26,8 +26,6 @@ constexpr const char* PortUsageNames = "While Active\0While Playing\0Always\0";
 constexpr int WhilePlaying = 1;
 constexpr unsigned ComboTextLimit = 32;
 
-int32_t& Option(TOption::TIndex index) { return AppOptions[static_cast<size_t>(index)]; }
-
 } // namespace
 
 TPlayStart PlayStartOfSelection(int selection) {
@@ -93,20 +91,21 @@ void TMidiOptionsDlg::TransferData(TTransferDirection direction) {
   TListBoxNameList used(*m_used);
   TMidiManager* ports = Owner().GetContext().Ports;
   if (direction == TTransferDirection::Set) {
-    m_data.Buffers = Option(TOption::MidiPlayBuffers);
-    m_data.PlaySelection = PlaySelectionOf({Option(TOption::PlayFromCaret), Option(TOption::PlayLeadInMeasures)});
-    m_data.PortUsage = Option(TOption::MidiPortUsage);
+    m_data.Buffers = AppOptions[TOption::MidiPlayBuffers];
+    m_data.PlaySelection =
+        PlaySelectionOf({AppOptions[TOption::PlayFromCaret], AppOptions[TOption::PlayLeadInMeasures]});
+    m_data.PortUsage = AppOptions[TOption::MidiPortUsage];
     TOptionsPage::TransferData(direction);
     if (ports)
       ports->FillDeviceLists(available, used);
     return;
   }
   TOptionsPage::TransferData(direction);
-  Option(TOption::MidiPlayBuffers) = m_data.Buffers;
+  AppOptions[TOption::MidiPlayBuffers] = m_data.Buffers;
   const TPlayStart start = PlayStartOfSelection(m_data.PlaySelection);
-  Option(TOption::PlayFromCaret) = start.FromCaret;
-  Option(TOption::PlayLeadInMeasures) = start.LeadInMeasures;
-  Option(TOption::MidiPortUsage) = m_data.PortUsage;
+  AppOptions[TOption::PlayFromCaret] = start.FromCaret;
+  AppOptions[TOption::PlayLeadInMeasures] = start.LeadInMeasures;
+  AppOptions[TOption::MidiPortUsage] = m_data.PortUsage;
   if (ports) {
     ports->SetPortsFromList(used);
     ports->SetActive(m_data.PortUsage != WhilePlaying);

@@ -24,8 +24,6 @@ constexpr unsigned ComboTextLimit = 25;
 uint16_t CheckOf(int32_t option) { return option ? BF_CHECKED : BF_UNCHECKED; }
 int32_t OptionOf(uint16_t check) { return check == BF_CHECKED ? 1 : 0; }
 
-int32_t& Option(TOption::TIndex index) { return AppOptions[static_cast<size_t>(index)]; }
-
 QCheckBox* CheckBoxWidget(TDialog& page, unsigned id) {
   return qobject_cast<QCheckBox*>(page.GetControl(id)->GetWidget());
 }
@@ -47,31 +45,31 @@ void TOptionsPage::SetupWindow() {
 
 TEditOptionsData GetEditOptions() {
   TEditOptionsData data{};
-  data.Background = Option(TOption::ScoreWinColor);
-  data.PlayHighlight = Option(TOption::NotePlayColor);
-  data.ActiveStaff = Option(TOption::ActiveStaffColor);
-  data.InactiveStaff = Option(TOption::InactiveStaffColor);
-  data.RtMouseSetsInsPt = CheckOf(Option(TOption::RtMouseSetsInsPt));
-  data.SmartInsertionPt = CheckOf(Option(TOption::SmartInsertionPt));
-  data.PersistentNoteTools = CheckOf(Option(TOption::PersistentNoteTools));
-  data.UndoLevels = Option(TOption::UndoLevels);
+  data.Background = AppOptions[TOption::ScoreWinColor];
+  data.PlayHighlight = AppOptions[TOption::NotePlayColor];
+  data.ActiveStaff = AppOptions[TOption::ActiveStaffColor];
+  data.InactiveStaff = AppOptions[TOption::InactiveStaffColor];
+  data.RtMouseSetsInsPt = CheckOf(AppOptions[TOption::RtMouseSetsInsPt]);
+  data.SmartInsertionPt = CheckOf(AppOptions[TOption::SmartInsertionPt]);
+  data.PersistentNoteTools = CheckOf(AppOptions[TOption::PersistentNoteTools]);
+  data.UndoLevels = AppOptions[TOption::UndoLevels];
   return data;
 }
 
 std::vector<TScoreWindowAction> StoreEditOptions(const TEditOptionsData& data) {
-  const bool colorsChanged = data.Background != Option(TOption::ScoreWinColor) ||
-                             data.PlayHighlight != Option(TOption::NotePlayColor) ||
-                             data.ActiveStaff != Option(TOption::ActiveStaffColor) ||
-                             data.InactiveStaff != Option(TOption::InactiveStaffColor);
-  const bool undoChanged = data.UndoLevels != Option(TOption::UndoLevels);
-  Option(TOption::ScoreWinColor) = data.Background;
-  Option(TOption::NotePlayColor) = data.PlayHighlight;
-  Option(TOption::ActiveStaffColor) = data.ActiveStaff;
-  Option(TOption::InactiveStaffColor) = data.InactiveStaff;
-  Option(TOption::RtMouseSetsInsPt) = OptionOf(data.RtMouseSetsInsPt);
-  Option(TOption::SmartInsertionPt) = OptionOf(data.SmartInsertionPt);
-  Option(TOption::PersistentNoteTools) = OptionOf(data.PersistentNoteTools);
-  Option(TOption::UndoLevels) = data.UndoLevels;
+  const bool colorsChanged = data.Background != AppOptions[TOption::ScoreWinColor] ||
+                             data.PlayHighlight != AppOptions[TOption::NotePlayColor] ||
+                             data.ActiveStaff != AppOptions[TOption::ActiveStaffColor] ||
+                             data.InactiveStaff != AppOptions[TOption::InactiveStaffColor];
+  const bool undoChanged = data.UndoLevels != AppOptions[TOption::UndoLevels];
+  AppOptions[TOption::ScoreWinColor] = data.Background;
+  AppOptions[TOption::NotePlayColor] = data.PlayHighlight;
+  AppOptions[TOption::ActiveStaffColor] = data.ActiveStaff;
+  AppOptions[TOption::InactiveStaffColor] = data.InactiveStaff;
+  AppOptions[TOption::RtMouseSetsInsPt] = OptionOf(data.RtMouseSetsInsPt);
+  AppOptions[TOption::SmartInsertionPt] = OptionOf(data.SmartInsertionPt);
+  AppOptions[TOption::PersistentNoteTools] = OptionOf(data.PersistentNoteTools);
+  AppOptions[TOption::UndoLevels] = data.UndoLevels;
   std::vector<TScoreWindowAction> actions;
   if (undoChanged)
     actions.push_back(TScoreWindowAction::ApplyUndoDepth);
@@ -146,16 +144,16 @@ TFileOptionsDlg::TFileOptionsDlg(TMainOptionsDlg* owner) : TOptionsPage(owner, R
 
 void TFileOptionsDlg::TransferData(TTransferDirection direction) {
   if (direction == TTransferDirection::Set) {
-    m_data.SaveBackups = CheckOf(Option(TOption::SaveBackups));
-    m_data.SMFExportTrkSigs = CheckOf(Option(TOption::SMFExportTrkSigs));
-    m_data.SMFExportHdrInfo = Option(TOption::SMFExportHdrInfo);
+    m_data.SaveBackups = CheckOf(AppOptions[TOption::SaveBackups]);
+    m_data.SMFExportTrkSigs = CheckOf(AppOptions[TOption::SMFExportTrkSigs]);
+    m_data.SMFExportHdrInfo = AppOptions[TOption::SMFExportHdrInfo];
     TOptionsPage::TransferData(direction);
     return;
   }
   TOptionsPage::TransferData(direction);
-  Option(TOption::SaveBackups) = OptionOf(m_data.SaveBackups);
-  Option(TOption::SMFExportTrkSigs) = OptionOf(m_data.SMFExportTrkSigs);
-  Option(TOption::SMFExportHdrInfo) = m_data.SMFExportHdrInfo;
+  AppOptions[TOption::SaveBackups] = OptionOf(m_data.SaveBackups);
+  AppOptions[TOption::SMFExportTrkSigs] = OptionOf(m_data.SMFExportTrkSigs);
+  AppOptions[TOption::SMFExportHdrInfo] = m_data.SMFExportHdrInfo;
   Owner().PageApplied();
 }
 
