@@ -2,8 +2,57 @@
 
 #include "platform/owl/CommandEnabler.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+
+// Mouse presses anywhere in the program: one that lands in the client area of a child that is not active
+// asks that child's EvNCHitTest whether it may reach the window's contents.
+class TMDIClientFilter : public QObject {
+public:
+  explicit TMDIClientFilter(TMDIClient& client) : m_client(client) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+      return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QMdiArea* area = m_client.Area();
+    if (!widget || !area)
+      return false;
+    for (TMDIChild* child : m_client.GetMDIChildren()) {
+      QWidget* inner = child->GetClientWidget();
+      if (!inner || child == m_client.GetActiveMDIChild() || (widget != inner && !inner->isAncestorOf(widget)))
+        continue;
+      if (child->EvNCHitTest() != HTBORDER)
+        return false;
+      m_client.SetActiveMDIChild(child);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  TMDIClient& m_client;
+};
+
+// The size and state changes of one child's frame.
+class TMDIChildSizeFilter : public QObject {
+public:
+  explicit TMDIChildSizeFilter(TMDIChild& child) : m_child(child) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_child.GetWidget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
+      const QWidget* w = m_child.GetWidget();
+      const unsigned type = w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+      m_child.EvMDISize(type, {w->width(), w->height()});
+    }
+    return false;
+  }
+
+private:
+  TMDIChild& m_child;
+};
 
 // clang-format off
 DEFINE_RESPONSE_TABLE1(TMDIClient, TWindow)
@@ -15,7 +64,41 @@ DEFINE_RESPONSE_TABLE1(TMDIClient, TWindow)
 END_RESPONSE_TABLE;
 // clang-format on
 
-QWidget* TMDIClient::CreateWidget(QWidget* parentWidget) { return new QMdiArea(parentWidget); }
+TMDIClient::TMDIClient() : TWindow(nullptr) {}
+
+TMDIClient::~TMDIClient() = default;
+
+QWidget* TMDIClient::CreateWidget(QWidget* parentWidget) {
+  auto* area = new QMdiArea(parentWidget);
+  const HWND handle = GetHandle();
+  QObject::connect(area, &QMdiArea::subWindowActivated, area, [handle](QMdiSubWindow* sub) {
+    if (auto* client = dynamic_cast<TMDIClient*>(TWindow::FromHandle(handle)))
+      client->Activated(dynamic_cast<TMDIChild*>(TWindow::FromWidget(sub)));
+  });
+  m_filter = std::make_unique<TMDIClientFilter>(*this);
+  qApp->installEventFilter(m_filter.get());
+  return area;
+}
+
+void TMDIClient::CleanupWindow() {
+  if (m_filter)
+    qApp->removeEventFilter(m_filter.get());
+  m_filter.reset();
+  m_active = 0;
+  TWindow::CleanupWindow();
+}
+
+void TMDIClient::Activated(TMDIChild* activated) {
+  // Qt reports a null window while the whole frame is inactive; the child stays the current one then.
+  if (!activated || activated->GetHandle() == m_active)
+    return;
+  // By handle: the window that was active may have gone since (handles are never used again).
+  auto* previous = dynamic_cast<TMDIChild*>(TWindow::FromHandle(m_active));
+  m_active = activated->GetHandle();
+  if (previous)
+    previous->EvMDIActivate(activated, previous);
+  activated->EvMDIActivate(activated, previous);
+}
 
 QMdiArea* TMDIClient::Area() const { return static_cast<QMdiArea*>(GetWidget()); }
 
@@ -62,6 +145,8 @@ void TMDIClient::CeHaveChildren(TCommandEnabler& ce) { ce.Enable(!GetMDIChildren
 
 TMDIChild::TMDIChild(TMDIClient& client, const std::string& title) : TWindow(&client, title) {}
 
+TMDIChild::~TMDIChild() = default;
+
 QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
   auto* area = qobject_cast<QMdiArea*>(parentWidget);
   auto* frame = new QMdiSubWindow;
@@ -70,6 +155,8 @@ QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
   frame->setWidget(m_inner);
   frame->setWindowTitle(QString::fromStdString(GetCaption()));
   frame->resize(400, 300);
+  m_sizeFilter = std::make_unique<TMDIChildSizeFilter>(*this);
+  frame->installEventFilter(m_sizeFilter.get());
   if (area)
     area->addSubWindow(frame);
   frame->show();
