@@ -60,10 +60,9 @@ TQuavermarkApp::TQuavermarkApp(const std::string& name, const std::string& playe
   m_player = playerLibrary.empty() ? std::make_unique<TMidiPlayer>(m_ports.get())
                                    : std::make_unique<TMidiPlayer>(m_ports.get(), playerLibrary);
   m_abnormalExit = [] { std::_Exit(EXIT_FAILURE); };
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
-    if (App)
-      App->EvActivateApp(state == Qt::ApplicationActive);
-  });
+  m_activation = std::make_unique<QObject>();
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, m_activation.get(),
+                   [this](Qt::ApplicationState state) { EvActivateApp(state == Qt::ApplicationActive); });
 }
 
 TQuavermarkApp::~TQuavermarkApp() {
@@ -78,6 +77,7 @@ TQuavermarkApp::~TQuavermarkApp() {
     m_fontServices.RemoveFont(m_fontResourcePath);
   m_fontResourcePath.clear();
   m_popupMenus.clear();
+  m_activation.reset();
   if (App == this)
     App = nullptr;
 }

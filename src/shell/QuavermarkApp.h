@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QObject;
 class TDocumentFactory;
 class TMidiManager;
 class TMidiPlayer;
@@ -98,6 +99,7 @@ private:
   std::function<void()> m_abnormalExit;
   std::unique_ptr<TToolTip> m_toolTip;
   bool m_initialized = false;
+  std::unique_ptr<QObject> m_activation; // the context of the activation signal's connection
 
 public:
   DECLARE_RESPONSE_TABLE(TQuavermarkApp);

@@ -146,6 +146,8 @@ LRESULT TQuavermarkFrame::StartupContinue(WPARAM, LPARAM) {
   if (AppOptions[TOption::MidiPortUsage] != 1 && QApp())
     QApp()->GetMidiManager().SetActive(true);
   OpenCommandLineFiles();
+  // The last "Loading file" text goes, so the message area shows the state again.
+  m_statusBar->ClearText();
   SysInfo().PushStatus("Ready");
   return 0;
 }
@@ -207,8 +209,6 @@ bool TQuavermarkFrame::EvCommand(unsigned id) {
 }
 
 bool TQuavermarkFrame::EvCommandEnable(TCommandEnabler& ce) { return TDecoratedMDIFrame::EvCommandEnable(ce); }
-
-bool TQuavermarkFrame::HandlesCommand(unsigned id) const { return TDecoratedMDIFrame::HandlesCommand(id); }
 
 // --- messages
 

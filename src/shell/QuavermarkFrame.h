@@ -94,7 +94,6 @@ public:
 protected:
   void SetupWindow() override;
   void CleanupWindow() override;
-  bool HandlesCommand(unsigned id) const override;
 
 private:
   void OpenCommandLineFiles();

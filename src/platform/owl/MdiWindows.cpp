@@ -118,8 +118,11 @@ TMDIChild* TMDIClient::GetActiveMDIChild() const {
 }
 
 void TMDIClient::SetActiveMDIChild(TMDIChild* child) {
-  if (Area() && child && child->GetWidget())
+  if (Area() && child && child->GetWidget()) {
     Area()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->GetWidget()));
+    // Qt says nothing when the window is its current one already, or while the frame is inactive.
+    Activated(child);
+  }
 }
 
 void TMDIClient::CmCascadeChildren() { Area()->cascadeSubWindows(); }
@@ -160,6 +163,20 @@ QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
   if (area)
     area->addSubWindow(frame);
   frame->show();
+  // A new child is the current one; it hears so once it is set up (Qt tells only an active frame).
+  if (auto* client = dynamic_cast<TMDIClient*>(GetParent()); client && area) {
+    const HWND clientHandle = client->GetHandle();
+    const HWND handle = GetHandle();
+    QMetaObject::invokeMethod(
+        area,
+        [clientHandle, handle] {
+          auto* c = dynamic_cast<TMDIClient*>(TWindow::FromHandle(clientHandle));
+          auto* child = dynamic_cast<TMDIChild*>(TWindow::FromHandle(handle));
+          if (c && child && child->IsCreated() && c->GetActiveMDIChild() == child)
+            c->Activated(child);
+        },
+        Qt::QueuedConnection);
+  }
   return frame;
 }
 

@@ -51,6 +51,7 @@ protected:
 private:
   friend class TFrameWindow;
   friend class TMDIClientFilter;
+  friend class TMDIChild;
   QMdiArea* Area() const;
   void Activated(TMDIChild* activated);
 

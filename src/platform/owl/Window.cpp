@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -427,6 +428,9 @@ void TWindow::Show(int showCommand) {
     m_widget->hide();
     break;
   case SW_SHOWMAXIMIZED:
+    // The screen's free area first: without a window manager (a bare X server) maximizing does nothing.
+    if (m_widget->isWindow() && m_widget->screen())
+      m_widget->setGeometry(m_widget->screen()->availableGeometry());
     m_widget->showMaximized();
     break;
   case SW_SHOWMINIMIZED:
