@@ -105,6 +105,8 @@ void TQuavermarkFrame::OpenFile(const std::string& path) {
   }
   if (score)
     ShowScoreWindow(path, std::move(score), untitled);
+  // The loading is over, whichever way it went ("Loading file" would stay after a DDE open otherwise).
+  m_statusBar->ClearText();
 }
 
 void TQuavermarkFrame::ShowScoreWindow(const std::string& path, std::unique_ptr<TMusicScore> score, bool untitled) {

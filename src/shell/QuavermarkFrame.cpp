@@ -191,8 +191,11 @@ bool TQuavermarkFrame::ExitProcedure() {
 }
 
 void TQuavermarkFrame::EvClose() {
+  // The exit procedure has asked every window already: asking again through the close chain would put
+  // the save question to a window whose changes the user has just chosen to drop, and a Cancel then would
+  // leave the frame open without its reference.
   if (ExitProcedure())
-    TDecoratedMDIFrame::EvClose();
+    ShutDownWindow();
 }
 
 void TQuavermarkFrame::RunExitProcedure() { EvClose(); }

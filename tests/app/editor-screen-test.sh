@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor on a private X server: started with a score on its command line it shows its frame filling the
-# screen, with the menu bar, the score's window and the status bar, and it ends through File, Exit with
-# status 0, having saved its options. The screenshot is kept as test-output/qvr95-start.png.
+# screen, with the menu bar, the score's window and the status bar; a second start hands its file over and
+# ends; the editor ends through File, Exit with status 0, having saved its options. The screenshots are kept
+# as test-output/qvr95-start.png and qvr95-second-start.png.
 #   editor-screen-test.sh PROGRAM SCORE OUTPUT-DIR
 set -uo pipefail
 program=$1 score=$2 out=$3
@@ -48,13 +49,23 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -ge 700 ] || fail "the frame is ${WIDTH}x${HEIGHT}, not the screen"
 # The score's window stands on the grey of the MDI client: its title bar is another colour than the
 # client's free area.
-pixel() { convert "$out/qvr95-start.png" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}'; }
+pixel() { convert "${3:-$out/qvr95-start.png}" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}'; }
 title=$(pixel 150 30)
 free=$(pixel 900 500)
 [ "$title" != "$free" ] || fail "no score window: $title at its title bar, $free in the free area"
 # The status bar along the bottom is lighter than the free area above it.
 bar=$(pixel 500 760)
 [ "$bar" != "$free" ] || fail "no status bar: $bar at the bottom"
+
+# A second start hands its file to the editor that runs and ends at once.
+cp "$score" "$work/second.qvr"
+timeout 30 "$program" "$work/second.qvr" >"$work/second.log" 2>&1 || { cat "$work/second.log"; fail "the second start did not hand its file over"; }
+kill -0 "$pid" 2>/dev/null || fail "the editor ended when a second start handed it a file"
+sleep 1
+import -window root "$out/qvr95-second-start.png" || fail "no screenshot"
+# The second score's window comes in front, cascaded to the right of the first one's edge: there the free
+# grey of the first screenshot is covered.
+[ "$(pixel 490 200 "$out/qvr95-second-start.png")" != "$(pixel 490 200)" ] || fail "the handed-over file has no window"
 
 # File, Exit: the menu is opened with the mouse (no window manager gives the frame the keyboard), then its
 # mnemonic x chooses Exit.

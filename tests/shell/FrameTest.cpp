@@ -7,6 +7,9 @@
 #include "platform/owl/CommandEnabler.h"
 #include "platform/owl/GadgetWindow.h"
 #include "platform/owl/Menu.h"
+#include "shell/DdeHandOver.h"
+
+#include "common/DdeTestSupport.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -94,6 +97,54 @@ TEST_F(TFrameTest, ExitAsksTheModifiedWindowsAndCancelKeepsTheProgram) {
   EXPECT_EQ(GetQuavermarkFrame(), nullptr);
   ASSERT_FALSE(Help.Calls.empty());
   EXPECT_EQ(Help.Calls.back().first, HELP_QUIT);
+}
+
+TEST_F(TFrameTest, AWindowWhoseChangesTheUserDropsIsAskedOnlyOnce) {
+  Start();
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "a.qvr"));
+  Factory.Windows[0]->SetModified();
+  Boxes.Answers = {IDNO, IDCANCEL};
+  RunInProgramLoop([this] { Frame->EvClose(); });
+  EXPECT_EQ(Boxes.Shown.size(), 1u);
+  EXPECT_EQ(GetQuavermarkFrame(), nullptr);
+  EXPECT_TRUE(ProbeLog.back().rfind("window ", 0) == 0); // nothing saved
+}
+
+TEST_F(TFrameTest, ASecondStartHandsItsFilesToTheFrameByDde) {
+  Start();
+  const std::string a = ScoreCopy("scores/minimal.qvr", "a.qvr");
+  const std::string b = ScoreCopy("scores/minimal.qvr", "b.qvr");
+  THandOverResult result = THandOverResult::NoRunningProgram;
+  ASSERT_TRUE(RunClient([&] { result = HandOverFiles({a, b}); }));
+  EXPECT_EQ(result, THandOverResult::HandedOver);
+  EXPECT_TRUE(RunEventLoopUntil([&] { return Factory.Windows.size() == 2; }));
+  ASSERT_EQ(Factory.Windows.size(), 2u);
+  EXPECT_EQ(Factory.Windows[0]->Path, b); // the last first, as on the command line
+  EXPECT_EQ(Factory.Windows[1]->Path, a);
+}
+
+TEST_F(TFrameTest, WhileActiveThePortsFollowTheApplicationOnlyInThatMode) {
+  struct TCase {
+    int Usage;
+    bool ActiveAfterDeactivation;
+  };
+  for (const TCase& c : {TCase{0, false}, TCase{1, true}, TCase{2, true}}) {
+    Start();
+    AppOptions[TOption::MidiPortUsage] = c.Usage;
+    Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "a.qvr"));
+    App->GetMidiManager().SetActive(true);
+    SetPlayingWindow(Factory.Windows.back());
+    App->EvActivateApp(false);
+    EXPECT_EQ(App->GetMidiManager().IsActive(), c.ActiveAfterDeactivation) << c.Usage;
+    EXPECT_EQ(GetPlayingWindow() == nullptr, c.Usage == 0) << c.Usage; // playing stops only in that mode
+    SetPlayingWindow(nullptr);
+    App->GetMidiManager().SetActive(false);
+    App->EvActivateApp(true);
+    EXPECT_EQ(App->GetMidiManager().IsActive(), c.Usage == 0) << c.Usage;
+    App->GetMidiManager().SetActive(false);
+    App.reset();
+    Factory.Windows.clear();
+  }
 }
 
 TEST_F(TFrameTest, TheHelpCommandsCallTheirTopics) {
