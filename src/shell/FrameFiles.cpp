@@ -7,7 +7,9 @@
 #include "ntn/MusicScore.h"
 #include "ntn/NameLists.h"
 #include "ntn/ScoreFile.h"
+#include "platform/file/FileName.h"
 #include "platform/owl/Services.h"
+#include "shell/FileUtil.h"
 #include "shell/MessageBox.h"
 #include "shell/QuavermarkApp.h"
 #include "shell/ScoreDocument.h"
@@ -21,38 +23,22 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
 constexpr unsigned OpenHintId = 516;
 constexpr unsigned ImportHintId = 517;
 
-bool IsReadable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
-
-// The name part of a path, and its extension with the dot, upper-cased ("." when there is none).
-struct TPathParts {
-  std::string Directory;
-  std::string Name;
-  std::string Extension;
-};
-
-TPathParts SplitPath(const std::string& path) {
-  TPathParts parts;
-  const size_t slash = path.rfind('/');
-  parts.Directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = file.rfind('.');
-  if (dot == std::string::npos || dot == 0) {
-    parts.Name = file;
-    parts.Extension = ".";
-  } else {
-    parts.Name = file.substr(0, dot);
-    parts.Extension = file.substr(dot);
-    std::transform(parts.Extension.begin(), parts.Extension.end(), parts.Extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  }
-  return parts;
+// The extension of the path's file name with its dot, upper-cased; "." when there is none.
+std::string UpperExtension(const std::string& path) {
+  const std::string title = FileTitle(path);
+  const size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+  std::string extension = path.substr(nameStart + title.size());
+  if (extension.empty())
+    return ".";
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return extension;
 }
 
 TMidiImportOptions& ImportOptions() {
@@ -79,12 +65,12 @@ void TQuavermarkFrame::OpenFile(const std::string& path) {
         GetClient()->SetActiveMDIChild(window);
       return;
     }
-  if (!IsReadable(path))
+  if (!IsReadableFile(path))
     return;
-  const TPathParts parts = SplitPath(path);
+  const std::string extension = UpperExtension(path);
   std::unique_ptr<TMusicScore> score;
   bool untitled = false;
-  if (parts.Extension == ".MID") {
+  if (extension == ".MID") {
     m_statusBar->SetText("Importing file: %s", path.c_str());
     TMidiImportRequest request;
     request.path = path;
@@ -92,15 +78,15 @@ void TQuavermarkFrame::OpenFile(const std::string& path) {
     if (score) {
       TSongInfo& info = score->GetSongInfo();
       // The file name is the system's UTF-8; the song's texts are code page 1252.
-      const std::string title = Utf16ToCp1252(QString::fromStdString(parts.Name).toStdU16String());
+      const std::string title = Utf16ToCp1252(QString::fromStdString(FileTitle(path)).toStdU16String());
       std::snprintf(info.title, sizeof info.title, "%s", title.c_str());
     }
     untitled = true;
-  } else if (parts.Extension == ".QMX" || parts.Extension == ".QVR") {
+  } else if (extension == ".QMX" || extension == ".QVR") {
     m_statusBar->SetText("Loading file: %s", path.c_str());
     score = LoadScore(path);
   } else {
-    ShowMessage<MsgUnknownFileType>(this, path, parts.Extension.substr(1));
+    ShowMessage<MsgUnknownFileType>(this, path, extension.substr(1));
     return;
   }
   if (score)

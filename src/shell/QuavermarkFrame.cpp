@@ -8,6 +8,7 @@
 #include "resources/Menus.h"
 #include "shell/AboutDialog.h"
 #include "shell/AppOptions.h"
+#include "shell/FileUtil.h"
 #include "shell/QuavermarkApp.h"
 #include "shell/ScoreDocument.h"
 #include "shell/StatusBar.h"
@@ -17,16 +18,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <unistd.h>
-
 namespace {
 
 TQuavermarkFrame* Frame = nullptr;
 
 constexpr unsigned StatusBarCommand = TMusicStatusBar::WindowId;
 constexpr unsigned ExitCommand = 13;
-
-bool IsReadable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
 
 std::string MissingArgumentText(const std::string& path) {
   return "File " + path +
@@ -161,7 +158,7 @@ void TQuavermarkFrame::OpenCommandLineFiles() {
   for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
     if (it->empty())
       continue;
-    if (!IsReadable(*it)) {
+    if (!IsReadableFile(*it)) {
       if (MessageBox(MissingArgumentText(*it), "File Open Error", MB_YESNO | MB_ICONQUESTION) == IDNO) {
         PostMessage(WM_COMMAND, MakeCommandParam(ExitCommand, 0));
         return;

@@ -3,6 +3,7 @@
 #include "ntn/CodePage1252.h"
 #include "ntn/MusicScore.h"
 #include "ntn/ScoreFile.h"
+#include "platform/file/FileName.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,14 +13,7 @@ TTitleWindow::TTitleWindow(TMDIClient& client, const std::string& path, std::uni
 
 TTitleWindow::~TTitleWindow() = default;
 
-std::string TTitleWindow::GetTitle() const {
-  const size_t slash = m_path.rfind('/');
-  std::string name = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0)
-    name.resize(dot);
-  return name;
-}
+std::string TTitleWindow::GetTitle() const { return FileTitle(m_path); }
 
 bool TTitleWindow::Save() {
   if (IsUntitled() || !m_score || !WriteScoreFile(m_path, *m_score))
