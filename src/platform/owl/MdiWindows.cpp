@@ -1,11 +1,15 @@
 #include "platform/owl/MdiWindows.h"
 
 #include "platform/owl/CommandEnabler.h"
+#include "platform/owl/Menu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 // Mouse presses anywhere in the program: one that lands in the client area of a child that is not active
@@ -202,4 +206,53 @@ TWindow* TMDIFrame::GetCommandTarget() const {
   if (TMDIChild* child = m_mdiClient->GetActiveMDIChild())
     return child;
   return m_mdiClient;
+}
+
+void TMDIFrame::SetupWindow() {
+  TFrameWindow::SetupWindow();
+  QMenuBar* bar = GetMenuBar();
+  if (!bar)
+    return;
+  TMenu menu(bar, this);
+  for (int position = 0; position < menu.GetMenuItemCount(); ++position)
+    if (menu.GetMenuStringByPosition(position) == "&Window")
+      m_windowMenu = menu.GetSubMenu(position);
+  if (m_windowMenu) {
+    const HWND handle = GetHandle();
+    QObject::connect(m_windowMenu, &QMenu::aboutToShow, m_windowMenu, [handle] {
+      if (auto* frame = dynamic_cast<TMDIFrame*>(TWindow::FromHandle(handle)))
+        frame->UpdateChildList();
+    });
+  }
+}
+
+void TMDIFrame::UpdateChildList() {
+  if (!m_windowMenu || !m_mdiClient)
+    return;
+  const char* const listProperty = "qvChildList";
+  for (QAction* a : m_windowMenu->actions())
+    if (a->property(listProperty).isValid()) {
+      m_windowMenu->removeAction(a);
+      delete a;
+    }
+  const std::vector<TMDIChild*> children = m_mdiClient->GetMDIChildren();
+  if (children.empty())
+    return;
+  m_windowMenu->addSeparator()->setProperty(listProperty, true);
+  const TMDIChild* active = m_mdiClient->GetActiveMDIChild();
+  const HWND clientHandle = m_mdiClient->GetHandle();
+  for (size_t i = 0; i < children.size() && i < static_cast<size_t>(MaxListedChildren); ++i) {
+    const std::string text = "&" + std::to_string(i + 1) + " " + EscapeMenuText(children[i]->GetCaption());
+    QAction* item = m_windowMenu->addAction(QString::fromStdString(text));
+    item->setProperty(listProperty, true);
+    item->setCheckable(true);
+    item->setChecked(children[i] == active);
+    const HWND childHandle = children[i]->GetHandle();
+    QObject::connect(item, &QAction::triggered, item, [clientHandle, childHandle] {
+      auto* client = dynamic_cast<TMDIClient*>(TWindow::FromHandle(clientHandle));
+      auto* child = dynamic_cast<TMDIChild*>(TWindow::FromHandle(childHandle));
+      if (client && child)
+        client->SetActiveMDIChild(child);
+    });
+  }
 }

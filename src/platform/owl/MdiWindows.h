@@ -3,11 +3,14 @@
 
 #include "platform/owl/FrameWindow.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QObject;
 
 class QMdiArea;
+class QMenu;
 
 // The MDI commands of the Window menu.
 inline constexpr unsigned CM_CASCADECHILDREN = 24361;
@@ -92,13 +95,23 @@ private:
   std::unique_ptr<QObject> m_sizeFilter;
 };
 
+// The frame's "&Window" popup lists the children after its own items each time it opens ("&1 " and the
+// child's caption, up to nine), the active one checked; choosing one makes it the active child.
 class TMDIFrame : public TFrameWindow {
 public:
+  static constexpr int MaxListedChildren = 9;
+
   TMDIFrame(const std::string& title, TMDIClient* client);
   TMDIClient* GetClient() const { return m_mdiClient; }
   // The focused window inside the frame; else the active child; else the client.
   TWindow* GetCommandTarget() const override;
+  // Writes the list of children into the Window popup (done when it opens).
+  void UpdateChildList();
+
+protected:
+  void SetupWindow() override;
 
 private:
   TMDIClient* m_mdiClient;
+  QPointer<QMenu> m_windowMenu;
 };
