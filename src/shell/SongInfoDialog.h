@@ -10,4 +10,8 @@ class TSongInfoDlg : public TMCTDialog {
 public:
   static constexpr unsigned ResourceId = 531;
   TSongInfoDlg(TWindow* parent, TSongInfo& block);
+
+protected:
+  // The default form, with edits wide enough for a copyright line.
+  void LayoutControls(QDialog& dialog) override;
 };
