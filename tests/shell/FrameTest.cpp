@@ -196,6 +196,21 @@ TEST_F(TFrameTest, StopEndsThePlayingWindowsViewAndTheIdleWorkFollowsItUntilThen
   EXPECT_EQ(window->PlayPositions.size(), positions);
 }
 
+TEST_F(TFrameTest, ABlockNotificationShowsTheBufferOnlyWhileThePlayingWindowIsActive) {
+  Start();
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "a.qvr"));
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "b.qvr"));
+  SetPlayingWindow(Factory.Windows[0]); // b is the active one
+  Frame->SendMessage(TQuavermarkFrame::PlayerNotifyMessage, 1);
+  EXPECT_EQ(Frame->GetStatusBar().GetMessageGadget().GetText().find("Playing Buffer"), std::string::npos);
+  Frame->GetClient()->SetActiveMDIChild(Factory.Windows[0]);
+  Frame->SendMessage(TQuavermarkFrame::PlayerNotifyMessage, 1);
+  EXPECT_EQ(Frame->GetStatusBar().GetMessageGadget().GetText(),
+            " Playing Buffer: " + std::to_string(App->GetMidiPlayer().GetNextBlock() - 1));
+  Frame->SendMessage(TQuavermarkFrame::PlayerNotifyMessage, 7); // anything else is ignored
+  EXPECT_EQ(GetPlayingWindow(), Factory.Windows[0]);
+}
+
 TEST_F(TFrameTest, ForEachScoreWindowSkipsTheOneGiven) {
   Start();
   Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "a.qvr"));
