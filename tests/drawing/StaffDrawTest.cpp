@@ -157,6 +157,41 @@ TEST_F(StaffDrawTest, TieToTheNextLineRunsToTheLastEntry) {
   EXPECT_EQ(before, Line().GetPlacement(0).GetWidth());
 }
 
+TEST_F(StaffDrawTest, SlurFromThePreviousLineStartsAtTheCarriedClef) {
+  // 0 bar, 1 bass clef, 2 note slurred out, 3 bar, 4 note slurred in, 5 closing bar; the second line
+  // starts at item 4 with the bar line and the clef carried before it.
+  auto out = std::make_unique<TMusicNote>(0, DurQuarter, AttrMask(AttrSlurOut));
+  auto in = std::make_unique<TMusicNote>(0, DurQuarter, AttrMask(AttrSlurIn));
+  AddStaff(Items(std::make_unique<TClefData>(ClefBass), std::move(out), LayoutBar(), std::move(in)));
+  m_layout.LayoutPrintFrom({4}, 100000);
+  const TStaffDrawInfo& line = Line();
+  int clefEntry = -1, clefX = 0, x = 0;
+  for (int e = 0; e < line.GetCount(); ++e) {
+    const TItemPlacement& placement = line.GetPlacement(e);
+    if (!placement.IsLineStart() && placement.GetItemIndex() == 1 && placement.IsCarried()) {
+      clefEntry = e;
+      clefX = x;
+    }
+    x += placement.GetWidth();
+  }
+  ASSERT_GE(clefEntry, 0) << "the clef is carried to the line start";
+  const TItemPlacement& clef = line.GetPlacement(clefEntry);
+  const int clefRight = clefX + clef.MeasureItem(Line());
+  ASSERT_LT(clefRight, line.GetItemOffset(4)) << "the clef ends before the note";
+  m_dc.Clear();
+  Line().DrawStaffLine(TDrawBand{}, 0, 0);
+  int arcs = 0;
+  for (const std::string& text : m_dc.Lines()) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (std::sscanf(text.c_str(), "Arc %d,%d,%d,%d", &left, &top, &right, &bottom) == 4) {
+      ++arcs;
+      EXPECT_EQ(left, clefRight) << text;
+      EXPECT_GT(right, line.GetItemOffset(4)) << "it ends at the slurred note's head: " << text;
+    }
+  }
+  EXPECT_GT(arcs, 0) << m_dc.Dump();
+}
+
 TEST_F(StaffDrawTest, LyricRowsStandAboveTheLowerBoundary) {
   TMusicStaff& staff = AddStaff(Items(LayoutNote(), LayoutNote()));
   auto lyrics = std::make_unique<TStaffLyrics>();

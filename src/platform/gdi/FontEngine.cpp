@@ -101,9 +101,16 @@ namespace {
 // per thread, a bounded number at a time.
 constexpr size_t kMaxCachedMeasures = 8192;
 
-std::string FontKey(const TFontDesc& desc) {
-  return desc.Describe() + "/" + std::to_string(static_cast<int>(desc.outPrecision)) + "/" +
-         std::to_string(static_cast<int>(desc.family));
+// The key of the last description asked for is kept: texts are measured in runs of one font.
+const std::string& FontKey(const TFontDesc& desc) {
+  thread_local TFontDesc last;
+  thread_local std::string key;
+  if (key.empty() || !(desc == last)) {
+    last = desc;
+    key = desc.Describe() + "/" + std::to_string(static_cast<int>(desc.outPrecision)) + "/" +
+          std::to_string(static_cast<int>(desc.family));
+  }
+  return key;
 }
 
 template <class TMap> void Bound(TMap& map) {
