@@ -59,8 +59,15 @@ void TStaffDrawInfo::DrawStaffLine(const TDrawBand& band, int x, int y) {
       if (note->HasAttribute(AttrTieOut) && x < band.right)
         draw = true;
     }
-    if (draw)
+    if (draw && placement.GetItemIndex() == m_playItem && m_playItem >= 0 && !placement.IsCarried()) {
+      fonts.SetColor(m_playColor);
       item->Draw(*this, placement, x);
+      if (m_staff->GetLyrics() && placement.GetSyllable() > 0)
+        DrawSyllable(placement.GetSyllable(), m_playVerse, x);
+      fonts.SetColor(m_color);
+    } else if (draw) {
+      item->Draw(*this, placement, x);
+    }
     x += placement.GetWidth();
     if (x > band.right)
       break;
@@ -81,6 +88,30 @@ void TStaffDrawInfo::DrawItem(int itemIndex, int x, int y, int color, const TMus
       DrawSyllable(placement.GetSyllable(), running ? running->GetVerse() : 0, at);
   }
   fonts.SetColor(m_color);
+}
+
+void TStaffDrawInfo::SetPlayHighlight(int itemIndex, int color, int verse) {
+  m_playItem = itemIndex;
+  m_playColor = color;
+  m_playVerse = verse;
+}
+
+bool TStaffDrawInfo::GetItemRect(int itemIndex, int x, int y, TRect& rect) const {
+  int left = x, right = x, found = 0;
+  for (int e = 0; e < m_count; ++e) {
+    const TItemPlacement& placement = GetPlacement(e);
+    const int width = placement.GetWidth();
+    if (!placement.IsLineStart() && placement.GetItemIndex() == itemIndex && !placement.IsCarried()) {
+      left = found++ == 0 ? x : left;
+      right = x + width;
+    }
+    x += width;
+  }
+  if (found == 0)
+    return false;
+  const TRect extent = GetExtent();
+  rect = TRect{left, y + extent.top, right, y + extent.bottom};
+  return true;
 }
 
 // --- Ties

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "drawing/ScoreColors.h"
 #include "ntn/ClefData.h"
 #include "ntn/Lyrics.h"
 
@@ -217,6 +218,57 @@ TEST_F(StaffDrawTest, LyricRowsStandAboveTheLowerBoundary) {
   EXPECT_LT(three, y + 10 * half);
   EXPECT_GT(three, y + 6 * half);
   EXPECT_NE(TextY("-"), -1) << "the hyphen between the syllables";
+}
+
+TEST_F(StaffDrawTest, PlayHighlightIsPaintedFromTheLinesState) {
+  // 0 bar, 1-3 notes with a syllable each on two lyric lines, 4 closing bar.
+  TMusicStaff& staff = AddStaff(Items(LayoutNote(), LayoutNote(2), LayoutNote(4)));
+  auto lyrics = std::make_unique<TStaffLyrics>();
+  for (const auto& words : {std::vector<const char*>{"one", "two", "three"}, {"uno", "dos", "tres"}}) {
+    auto text = std::make_unique<TLyricText>();
+    for (const char* word : words)
+      text->AddSyllable(text->GetSyllableCount() == 0 ? kLyricFirst : kLyricWord, word);
+    lyrics->Add(std::move(text));
+  }
+  staff.SetLyrics(std::move(lyrics));
+  Line().SetStaff(0);
+  m_layout.StackStaves();
+  m_layout.LayoutPrintFrom({0}, 100000);
+  const std::string red = " color=" + GetScoreColor(2).Hex();
+  // The texts written in the play colour, and whether anything else was.
+  auto painted = [&](bool& linesInColour) {
+    m_dc.Clear();
+    Line().DrawStaffLine(TDrawBand{}, 0, 0);
+    std::vector<std::string> texts;
+    linesInColour = false;
+    for (const std::string& line : m_dc.Lines()) {
+      if (line.rfind("TextOut", 0) == 0 && line.find(red) != std::string::npos)
+        texts.push_back(line.substr(line.find('"')));
+      if (line.rfind("LineTo", 0) == 0 && line.find(GetScoreColor(2).Hex()) != std::string::npos)
+        linesInColour = true;
+    }
+    return texts;
+  };
+  bool stem = false;
+  EXPECT_TRUE(painted(stem).empty()) << "nothing is highlighted at first";
+  Line().SetPlayHighlight(2, 2, 2);
+  EXPECT_EQ(Line().GetPlayHighlight(), 2);
+  const std::vector<std::string> texts = painted(stem);
+  // The note's head, then its syllable of the second verse; the other notes and syllables keep the
+  // line's colour.
+  ASSERT_EQ(texts.size(), 2u) << m_dc.Dump();
+  EXPECT_EQ(texts[1].substr(0, 5), "\"dos\"");
+  EXPECT_TRUE(stem) << "the stem is drawn in the play colour too";
+  TRect rect;
+  ASSERT_TRUE(Line().GetItemRect(2, 10, 100, rect));
+  EXPECT_EQ(rect.left, 10 + Line().GetItemOffset(2));
+  EXPECT_EQ(rect.right, 10 + Line().GetItemOffset(3));
+  EXPECT_LT(rect.top, 100 + Line().GetY());
+  EXPECT_GT(rect.bottom, 100 + Line().GetY());
+  EXPECT_FALSE(Line().GetItemRect(99, 0, 0, rect));
+  Line().ClearPlayHighlight();
+  EXPECT_TRUE(painted(stem).empty());
+  EXPECT_FALSE(stem);
 }
 
 TEST_F(StaffDrawTest, OnlyTheBandIsDrawn) {
