@@ -196,6 +196,10 @@ public:
   // The shape of the group of that kind starting at the entry drawn at x; false when there is nothing to
   // draw (fewer than two notes, or a triplet that coincides with a beam group).
   bool ShapeGroup(TGroupKind kind, int entry, int x, TGroupShape& shape, int& groupEnd) const;
+  // Where each entry's mark stands when the line is drawn: 0, or how far (pixels, down positive) it is
+  // moved clear of a mark it would run into on its side of the staff. The whole line is considered,
+  // whatever part of it is drawn, so every paint puts a mark in the same place.
+  const std::vector<int>& PlaceMarks();
   void DrawLyrics(const TDrawBand& band, int x);
   void DrawSyllable(int syllable, int verse, int x);
   bool FindTiePartnerBefore(int entry, int position, int& distance) const;
@@ -236,6 +240,7 @@ private:
   int m_count = 0;
   bool m_building = false;
   int m_color = 0;
+  std::vector<int> m_markShifts;
   int m_playItem = -1;
   int m_playColor = 0;
   int m_playVerse = 0;

@@ -8,7 +8,10 @@
 #include "LayoutFixture.h"
 #include "drawing/ScoreColors.h"
 #include "ntn/ClefData.h"
+#include "ntn/DynamicLevelData.h"
 #include "ntn/Lyrics.h"
+#include "ntn/TempoData.h"
+#include "ntn/TextExpression.h"
 
 namespace {
 
@@ -269,6 +272,42 @@ TEST_F(StaffDrawTest, PlayHighlightIsPaintedFromTheLinesState) {
   Line().ClearPlayHighlight();
   EXPECT_TRUE(painted(stem).empty());
   EXPECT_FALSE(stem);
+}
+
+TEST_F(StaffDrawTest, MarksThatWouldRunIntoEachOtherAreStacked) {
+  // 1 a tempo mark that keeps no width, 2 a dynamic right under it, 3 a note, 4 a text below the staff,
+  // 5 a note.
+  auto tempo = std::make_unique<TTempoData>(-12, 99);
+  tempo->SetPreserveWidth(false);
+  tempo->SetShowText(true);
+  tempo->SetTextIndex(3);
+  AddStaff(Items(std::move(tempo), std::make_unique<TDynamicLevelData>(-9, DynF), LayoutNote(),
+                 std::make_unique<TTextExpression>(11, "dolce"), LayoutNote()));
+  m_layout.LayoutPrintFrom({0}, 100000);
+  TStaffDrawInfo& line = Line();
+  const std::vector<int> shifts = line.PlaceMarks();
+  const int tempoEntry = line.PlacementOfItem(1), dynamicEntry = line.PlacementOfItem(2);
+  ASSERT_EQ(line.GetItemOffset(1), line.GetItemOffset(2)) << "the tempo mark keeps no room of its own";
+  // The tempo mark, farther from the staff, moves further up; the dynamic keeps its place by the staff,
+  // and so does the text below, which meets nothing.
+  EXPECT_LT(shifts[static_cast<size_t>(tempoEntry)], 0);
+  EXPECT_EQ(shifts[static_cast<size_t>(dynamicEntry)], 0);
+  EXPECT_EQ(shifts[static_cast<size_t>(line.PlacementOfItem(4))], 0);
+  auto inkAt = [&](int item, int shift) {
+    m_fonts.SetOriginY(shift);
+    const TItemPlacement& placement = line.GetPlacement(line.PlacementOfItem(item));
+    return m_fonts.InkOf([&] { line.GetStaff()->GetItem(item)->Draw(line, placement, line.GetItemOffset(item)); });
+  };
+  const TRect before = inkAt(1, 0), dynamic = inkAt(2, 0), after = inkAt(1, shifts[static_cast<size_t>(tempoEntry)]);
+  ASSERT_GT(dynamic.right, dynamic.left);
+  EXPECT_TRUE(before.bottom > dynamic.top && before.left < dynamic.right) << "they met where they were";
+  EXPECT_LE(after.bottom, dynamic.top) << "and no longer do";
+  // Every paint draws them there: the dynamic's text and the moved tempo word do not share rows.
+  m_dc.Clear();
+  line.DrawStaffLine(TDrawBand{}, 0, 0);
+  m_dc.Clear();
+  line.DrawStaffLine(TDrawBand{0, line.GetItemOffset(3), 100000}, 0, 0);
+  EXPECT_EQ(line.PlaceMarks(), shifts);
 }
 
 TEST_F(StaffDrawTest, OnlyTheBandIsDrawn) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
@@ -143,6 +144,19 @@ TSize TFontEngine::TextExtent(const TFontDesc& desc, const QString& text) {
   const QFontMetricsF metrics(ToQFont(desc));
   const TMetrics m = Metrics(desc);
   const TSize result{static_cast<int>(std::lround(metrics.horizontalAdvance(text))), m.ascent + m.descent};
+  Bound(cache);
+  cache.emplace(std::move(key), result);
+  return result;
+}
+
+TRect TFontEngine::InkBounds(const TFontDesc& desc, const QString& text) {
+  EnsureFontsRegistered();
+  thread_local std::unordered_map<std::string, TRect> cache;
+  std::string key = FontKey(desc) + '\n' + text.toStdString();
+  if (const auto found = cache.find(key); found != cache.end())
+    return found->second;
+  const QRect box = QFontMetrics(ToQFont(desc)).tightBoundingRect(text);
+  const TRect result = box.isEmpty() ? TRect{} : TRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
   Bound(cache);
   cache.emplace(std::move(key), result);
   return result;
