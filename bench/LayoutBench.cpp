@@ -106,10 +106,10 @@ void FigureDrawRecording(TBenchRun& run) {
     TRecordingDC recording(PrinterDpi);
     TRenderCounts counts;
     run.Time([&] { counts = DrawScorePages(*score, recording, options); });
-    run.Require(counts.systems > 0 && !recording.Lines().empty(), "nothing was recorded");
+    run.Require(counts.systems > 0 && !recording.Records().empty(), "nothing was recorded");
     if (i + 1 == run.Count())
       run.Note("score-draw-recording: " + std::to_string(counts.pages) + " pages, " +
-               std::to_string(recording.Lines().size()) + " calls");
+               std::to_string(recording.Records().size()) + " records");
   }
 }
 
