@@ -24,10 +24,9 @@ namespace {
 
 QColor ToQColor(TColor c) { return QColor(c.red, c.green, c.blue); }
 
-// The points of a one-pixel line from `from` to `to` without `to` itself. GDI leaves out a line's last
+// Each point of a one-pixel line from `from` to `to` without `to` itself. GDI leaves out a line's last
 // pixel so that joined lines set every pixel once; QPainter draws it, so the pixels are worked out here.
-QPolygon LinePixels(TPoint from, TPoint to) {
-  QPolygon points;
+template <class TVisit> void ForEachLinePixel(TPoint from, TPoint to, TVisit&& visit) {
   int x = from.x;
   int y = from.y;
   const int dx = std::abs(to.x - from.x);
@@ -36,7 +35,7 @@ QPolygon LinePixels(TPoint from, TPoint to) {
   const int sy = from.y < to.y ? 1 : -1;
   int error = dx + dy;
   while (!(x == to.x && y == to.y)) {
-    points << QPoint(x, y);
+    visit(x, y);
     const int twice = 2 * error;
     if (twice >= dy) {
       error += dy;
@@ -47,6 +46,11 @@ QPolygon LinePixels(TPoint from, TPoint to) {
       y += sy;
     }
   }
+}
+
+QPolygon LinePixels(TPoint from, TPoint to) {
+  QPolygon points;
+  ForEachLinePixel(from, to, [&](int x, int y) { points << QPoint(x, y); });
   return points;
 }
 
@@ -258,26 +262,10 @@ private:
         row(y)[from.x] = colour;
       return;
     }
-    int x = from.x;
-    int y = from.y;
-    const int dx = std::abs(to.x - from.x);
-    const int dy = -std::abs(to.y - from.y);
-    const int sx = from.x < to.x ? 1 : -1;
-    const int sy = from.y < to.y ? 1 : -1;
-    int error = dx + dy;
-    while (!(x == to.x && y == to.y)) {
+    ForEachLinePixel(from, to, [&](int x, int y) {
       if (x >= 0 && x < width && y >= 0 && y < height)
         row(y)[x] = colour;
-      const int twice = 2 * error;
-      if (twice >= dy) {
-        error += dy;
-        x += sx;
-      }
-      if (twice <= dx) {
-        error += dx;
-        y += sy;
-      }
-    }
+    });
   }
 
   // The Qt font of a description; the last few are kept, since drawing switches among a handful.
