@@ -666,14 +666,20 @@ bool TStaffRange::ReadClip(TQMXStream& stream, int expectedCount) {
   std::vector<std::unique_ptr<TNotatedItem>> items;
   if (!ReadClipItems(stream, expectedCount, m_staff->GetRoom(), items))
     return false;
-  const int count = static_cast<int>(items.size());
+  return PutItems(items);
+}
 
+bool TStaffRange::PutItems(std::vector<std::unique_ptr<TNotatedItem>>& items) {
+  const int count = static_cast<int>(items.size());
+  if (!m_staff || m_first < 1 || m_first > m_staff->GetLastIndex() || count > m_staff->GetRoom())
+    return false;
   m_last = m_first;
   for (auto& item : items) {
     const bool put = m_staff->PutItem(std::move(item), m_last);
     QV_CHECK(put, false);
     ++m_last;
   }
+  items.clear();
   if (count > 0)
     m_staff->ReauditRange(m_first, m_last);
   --m_last;

@@ -160,16 +160,27 @@ QWidget* TQMXEditValue::CreateControl(QWidget* parentWidget) {
   QWidget* edit = TQMXEdit::CreateControl(parentWidget);
   // A number field is as wide as a few digits, so the spin button beside it stays inside its row.
   edit->setFixedWidth(std::max(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8, 48));
-  edit->installEventFilter(new TBuddyWatcher(*m_spin, edit));
+  m_watcher = new TBuddyWatcher(*m_spin, edit);
+  edit->installEventFilter(m_watcher);
   return edit;
+}
+
+void TQMXEditValue::ForgetSpinButton() {
+  delete m_watcher; // a deleted filter is taken off its widget
+  m_watcher = nullptr;
+  m_spin = nullptr;
 }
 
 void TQMXEditValue::SetupWindow() {
   TQMXEdit::SetupWindow();
-  m_spin->PlaceBesideBuddy();
+  if (m_spin)
+    m_spin->PlaceBesideBuddy();
 }
 
-void TQMXEditValue::EvSize(const TSize& size) { m_spin->PlaceBesideBuddy(); }
+void TQMXEditValue::EvSize(const TSize& size) {
+  if (m_spin)
+    m_spin->PlaceBesideBuddy();
+}
 
 void TQMXEditValue::ReportOutOfRange(int selectEnd) {
   TWindow* owner = GetParent() ? GetParent() : this;

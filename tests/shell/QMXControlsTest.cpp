@@ -12,10 +12,12 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -249,4 +251,16 @@ TEST(QMXStatic, SetTextFFormatsIntoAtMost255Characters) {
   EXPECT_EQ(label.GetText(), "3 of four");
   label.SetTextF("%s", std::string(400, 'x').c_str());
   EXPECT_EQ(label.GetText().size(), 255u);
+}
+
+// A dialog's windows go last child first, so a number edit's spin button goes before the edit, whose
+// widget still takes events as it is deleted: the edit must no longer follow the spin button then.
+TEST(QMXEditValue, AModalDialogWithANumberEditIsDeletedCleanly) {
+  for (int round = 0; round < 2; ++round) {
+    auto dialog = std::make_unique<TNumbersDialog>();
+    QTimer::singleShot(0, [&] { dialog->EndDialog(IDCANCEL); });
+    EXPECT_EQ(dialog->Execute(), IDCANCEL);
+    EXPECT_NE(dialog->Count->GetSpinButton(), nullptr);
+    dialog.reset(); // the sanitizer build stops here on a use after free
+  }
 }
