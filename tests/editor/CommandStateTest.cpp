@@ -157,11 +157,13 @@ TEST_F(CommandState, WhatASelectionEnablesAndDisables) {
     bool withSelection;
   };
   const TCase cases[] = {
-      {CmdCut, false, true},        {CmdCopy, false, true},         {CmdClear, false, true},
-      {CmdInsertNote, true, false}, {CmdInsertBar, true, false},    {145, true, false},
-      {CmdLyrics, true, false},     {CmdGoto, true, true},          {CmdAutoBeam, true, true},
-      {CmdAuditStaff, true, true},  {CmdTranspose, true, true},     {CmdBeam, false, true},
-      {CmdReset, true, true},       {CmdEditSelection, false, false}, // two notes: no dialog of their own
+      {CmdCut, false, true},       {CmdCopy, false, true},
+      {CmdClear, false, true},     {CmdInsertNote, true, false},
+      {CmdInsertBar, true, false}, {145, true, false},
+      {CmdLyrics, true, false},    {CmdGoto, true, true},
+      {CmdAutoBeam, true, true},   {CmdAuditStaff, true, true},
+      {CmdTranspose, true, true},  {CmdBeam, false, true},
+      {CmdReset, true, true},      {CmdEditSelection, false, false}, // two notes: no dialog of their own
   };
   for (const bool selected : {false, true}) {
     Select(selected ? 3 : 1, 1);

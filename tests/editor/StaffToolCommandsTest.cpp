@@ -87,11 +87,11 @@ TEST_F(StaffToolCommands, TransposeWithUpdateLowersThePlaybackTranspositionAndOn
     int expected;
   };
   const TCase cases[] = {
-      {0, 2, 1, -2},     // sounds as before
-      {0, 2, 0, 0},      // sounds two semitones higher
-      {-23, 2, 1, -24},  // kept within -24..24
-      {23, -2, 1, 24},   //
-      {5, -12, 1, 17},   //
+      {0, 2, 1, -2},    // sounds as before
+      {0, 2, 0, 0},     // sounds two semitones higher
+      {-23, 2, 1, -24}, // kept within -24..24
+      {23, -2, 1, 24},  //
+      {5, -12, 1, 17},  //
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.transposition * 100 + c.semitones);

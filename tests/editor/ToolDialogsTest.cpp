@@ -134,13 +134,13 @@ TEST(TransposeWarningPlace, BesideTheCaretAndOnTheScreen) {
   };
   const TSize screen{1000, 800};
   const TCase cases[] = {
-      {100, {200, 100}, {400, 400}},   // upper half: centred in the space below the caret
-      {400, {200, 100}, {400, 550}},   // the middle counts as the upper half
-      {401, {200, 100}, {400, 150}},   // lower half: centred in the space above it
-      {700, {200, 100}, {400, 300}},   //
-      {450, {200, 500}, {400, 10}},    // no room above: near the top
-      {300, {200, 600}, {400, 190}},   // no room below: near the bottom
-      {100, {1200, 900}, {-100, 0}},   // taller than the screen: its caption stays on it
+      {100, {200, 100}, {400, 400}}, // upper half: centred in the space below the caret
+      {400, {200, 100}, {400, 550}}, // the middle counts as the upper half
+      {401, {200, 100}, {400, 150}}, // lower half: centred in the space above it
+      {700, {200, 100}, {400, 300}}, //
+      {450, {200, 500}, {400, 10}},  // no room above: near the top
+      {300, {200, 600}, {400, 190}}, // no room below: near the bottom
+      {100, {1200, 900}, {-100, 0}}, // taller than the screen: its caption stays on it
   };
   for (const TCase& c : cases) {
     const TPoint place = TransposeWarningPlace(screen, c.dialog, c.caretY);
