@@ -44,8 +44,8 @@ bool TEditCommands::DoCommand(int command) {
   case CmdTranspose:
     return CmTranspose(m_state, m_entry);
   case CmdAuditStaff:
-    return AuditStaff(m_state);
+    return AuditStaff(m_state, m_entry);
   default:
-    return RunStaffTool(m_state, command);
+    return RunStaffTool(m_state, m_entry, command);
   }
 }

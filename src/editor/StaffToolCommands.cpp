@@ -10,8 +10,11 @@
 
 namespace {
 
-// After a change of the whole staff.
-void ShowStaffChange(TEditState& state) {
+// After a change of the whole staff: a tool that takes items away (the bar line audit) may leave the
+// insertion point or the selection beyond the staff's end, so both are brought inside it again.
+void ShowStaffChange(TEditState& state, TEntryState& entry) {
+  state.SetInsertionPoint(state.GetInsertionPoint(), state.GetAnchor());
+  entry.Update(&state.GetSelection());
   state.GetHost().InvalidateAll();
   state.GetHost().Refresh();
 }
@@ -33,7 +36,7 @@ bool IsStaffToolCommand(int command) {
   }
 }
 
-bool RunStaffTool(TEditState& state, int command) {
+bool RunStaffTool(TEditState& state, TEntryState& entry, int command) {
   TMusicStaff* staff = state.GetActiveStaff();
   if (!staff)
     return false;
@@ -64,11 +67,11 @@ bool RunStaffTool(TEditState& state, int command) {
       return false;
     }
   }
-  ShowStaffChange(state);
+  ShowStaffChange(state, entry);
   return true;
 }
 
-bool AuditStaff(TEditState& state) {
+bool AuditStaff(TEditState& state, TEntryState& entry) {
   TMusicStaff* staff = state.GetActiveStaff();
   if (!staff)
     return false;
@@ -76,7 +79,7 @@ bool AuditStaff(TEditState& state) {
     TModelWaitCursor wait;
     staff->Audit();
   }
-  ShowStaffChange(state);
+  ShowStaffChange(state, entry);
   return true;
 }
 
@@ -120,6 +123,6 @@ bool CmTranspose(TEditState& state, TEntryState& entry) {
     if (choice.update)
       staff->SetTransposition(staff->GetTransposition() - semitones);
   }
-  ShowStaffChange(state);
+  ShowStaffChange(state, entry);
   return true;
 }

@@ -23,10 +23,10 @@ enum TStaffToolCommand : int {
 bool IsStaffToolCommand(int command);
 
 // The tools 65, 67, 70, 71 and 72 under a staff-wide undo step; false for another command or without a
-// staff.
-bool RunStaffTool(TEditState& state, int command);
+// staff. The insertion point and the selection stay where they were, kept within the staff.
+bool RunStaffTool(TEditState& state, TEntryState& entry, int command);
 // Audit Staff (68): the full audit, with no undo step.
-bool AuditStaff(TEditState& state);
+bool AuditStaff(TEditState& state, TEntryState& entry);
 
 // The transfer buffer of the "Staff Transpose" dialog.
 struct TTransposeChoice {

@@ -2,6 +2,7 @@
 // Staff leaves no step, and Transpose Staff with its playback transposition and its conflict warning.
 #include <gtest/gtest.h>
 
+#include "editor/Clipboard.h"
 #include "editor/EditCommands.h"
 #include "editor/EditFixture.h"
 #include "editor/EditUndo.h"
@@ -9,6 +10,7 @@
 #include "ntn/MusicNote.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/SongNote.h"
+#include "platform/owl/Clipboard.h"
 
 namespace {
 
@@ -68,6 +70,26 @@ TEST_F(StaffToolCommands, TheToolsChangeTheStaffAsNamed) {
   ASSERT_TRUE(commands.DoCommand(CmdAuditBarLines));
   // The half bar of eighths is filled with rests up to its closing bar line.
   EXPECT_GT(fx.Staff().GetItemCount(), 6);
+}
+
+TEST_F(StaffToolCommands, ASelectionBeyondWhatAToolTookAwayComesBackInsideTheStaff) {
+  // Bar lines where none is due, which the bar line audit takes away.
+  NoteAt(0);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(Do(CmdInsertBar));
+  NoteAt(0);
+  ASSERT_EQ(fx.Staff().GetLastIndex(), 7);
+  fx.state.SetInsertionPoint(7, 5);
+  fx.entry.UpdateEntryState();
+  ASSERT_TRUE(commands.DoCommand(CmdAuditBarLines));
+  const int last = fx.Staff().GetLastIndex();
+  ASSERT_LT(last, 5);
+  EXPECT_LE(fx.state.GetInsertionPoint(), last);
+  EXPECT_LE(fx.state.GetAnchor(), last);
+  EXPECT_LE(fx.state.GetSelection().GetLast(), last - 1);
+  // What the selection names can be copied.
+  TMemoryClipboard clipboard;
+  EXPECT_EQ(Copy(fx.state), fx.state.HasSelection());
 }
 
 TEST_F(StaffToolCommands, AuditStaffRepairsWithoutAStep) {
