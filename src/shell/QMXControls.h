@@ -6,8 +6,6 @@
 
 #include "platform/owl/Controls.h"
 
-#include <QPointer>
-
 #include <cstdint>
 #include <string>
 
@@ -57,9 +55,6 @@ class TQMXEditValue : public TQMXEdit {
 public:
   TQMXEditValue(TWindow* parent, unsigned id, unsigned textLimit);
   TSpinButton* GetSpinButton() const { return m_spin; }
-  // The spin button is going: the edit stops following it (its window goes before the edit's when the
-  // dialog's windows are deleted, and the edit's widget still has events to take).
-  void ForgetSpinButton();
   // One step up (+1) or down (-1); the spin button calls it.
   virtual void Spin(int direction) {}
   void EvSize(const TSize& size) override;
@@ -74,8 +69,7 @@ protected:
   static bool IsDialogKey(unsigned character);
 
 private:
-  TSpinButton* m_spin;         // owned by the parent; null once it has gone
-  QPointer<QObject> m_watcher; // keeps the spin button beside the edit; owned by the edit's widget
+  TSpinButton* m_spin; // owned by the parent
 };
 
 class TEditNumber : public TQMXEditValue {

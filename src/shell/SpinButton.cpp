@@ -102,7 +102,7 @@ int SpinArrowAt(const TSize& client, const TPoint& point) {
 
 TSpinButton::TSpinButton(TQMXEditValue* buddy) : TWindow(buddy->GetParent()), m_buddy(buddy) {}
 
-TSpinButton::~TSpinButton() { m_buddy->ForgetSpinButton(); }
+TSpinButton::~TSpinButton() = default;
 
 QWidget* TSpinButton::CreateWidget(QWidget* parentWidget) {
   auto* widget = new TSpinWidget(*this, parentWidget);

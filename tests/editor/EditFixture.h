@@ -2,6 +2,7 @@
 // score's bytes as a score file writes them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ public:
   bool EditItem(TNotatedItem& item) override {
     ++dialogs;
     lastEdited = &item;
-    return dialogConfirms;
+    return dialog ? dialog(item) : dialogConfirms;
   }
   bool PersistentNoteTools() const override { return persistent; }
   // Staff tools and Goto: the dialogs answer from the script; the warning records the chords it showed.
@@ -51,6 +52,8 @@ public:
   int dialogs = 0;
   TNotatedItem* lastEdited = nullptr;
   bool dialogConfirms = true;
+  // When set, the dialog that runs instead of the flag's answer (a real item dialog).
+  std::function<bool(TNotatedItem&)> dialog;
   bool persistent = false;
 
   TTransposeChoice transposeChoice;

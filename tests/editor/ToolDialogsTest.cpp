@@ -4,7 +4,6 @@
 // build's test-output folder, to be looked at.
 #include <gtest/gtest.h>
 
-#include "common/QtWidgetsTestApp.h"
 
 #include <QDir>
 #include <QPixmap>
