@@ -4,7 +4,7 @@
 // build's test-output folder, to be looked at.
 #include <gtest/gtest.h>
 
-
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
