@@ -42,17 +42,7 @@ bool CanEditSelection(const TEditState& state) {
   if (selection.GetCount() != 1)
     return false;
   const TNotatedItem* item = selection.GetStaff()->GetItem(selection.GetFirst());
-  if (!item)
-    return false;
-  switch (item->GetItemType()) {
-  case ItemNote:
-  case ItemRest:
-  case ItemChord:
-  case ItemRestChord:
-    return false;
-  default:
-    return true;
-  }
+  return item && IsEditableInDialog(item->GetItemType());
 }
 
 void Answer(TCommandEnabler& ce, bool enabled) { ce.Enable(enabled); }

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "common/ClipFixtures.h"
 #include "editor/Clipboard.h"
 #include "editor/EditFixture.h"
 #include "editor/EditUndo.h"
@@ -24,32 +25,6 @@
 #include "platform/owl/Services.h"
 
 namespace {
-
-const std::string kClipDir = std::string(QV_FIXTURE_DIR) + "/clips/";
-
-std::vector<uint8_t> ReadClipFixture(const std::string& name) {
-  std::ifstream in(kClipDir + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct TClipCase {
-  std::string name;
-  bool sound = false;
-};
-
-// The fixtures and whether they are sound, from their manifest.
-std::vector<TClipCase> ClipCases() {
-  std::ifstream in(kClipDir + "MANIFEST.txt");
-  std::vector<TClipCase> cases;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() > 2 && line.front() == '[' && line.back() == ']')
-      cases.push_back({line.substr(1, line.size() - 2), false});
-    else if (!cases.empty() && line == "result: true")
-      cases.back().sound = true;
-  }
-  return cases;
-}
 
 int NotePosition(TMusicStaff& staff, int index) {
   TMusicNote* note = staff.GetItem(index)->GetNote(0);
@@ -148,8 +123,8 @@ TEST_F(ClipboardCommands, PasteReplacesTheSelectionAndOneUndoBringsItBack) {
 
 TEST_F(ClipboardCommands, EveryRefusedClipLeavesStaffSelectionAndHistoryAlone) {
   int refused = 0;
-  for (const TClipCase& c : ClipCases()) {
-    if (c.sound)
+  for (const TClipManifestEntry& c : ReadClipManifest()) {
+    if (c.result == "true")
       continue;
     SCOPED_TRACE(c.name);
     TScriptedMessageBoxes caseBoxes;
@@ -182,8 +157,8 @@ TEST_F(ClipboardCommands, EveryRefusedClipLeavesStaffSelectionAndHistoryAlone) {
 }
 
 TEST_F(ClipboardCommands, EverySoundClipThatFitsIsPastedAndUndoneWhole) {
-  for (const TClipCase& c : ClipCases()) {
-    if (!c.sound)
+  for (const TClipManifestEntry& c : ReadClipManifest()) {
+    if (c.result != "true")
       continue;
     SCOPED_TRACE(c.name);
     TEditFixture f(NewScore());
