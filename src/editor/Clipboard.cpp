@@ -25,15 +25,6 @@ void WatchClipboard() {
   (void)handler;
 }
 
-// The selection as a range of whole items: from the smaller of insertion point and anchor to the item
-// before the larger.
-TStaffRange SelectedItems(const TEditState& state) {
-  TStaffRange range = state.GetSelection();
-  if (!state.HasSelection())
-    range.Clear();
-  return range;
-}
-
 // The block's items, checked whole: the leading count agrees with the clip's own, the version is one the
 // program reads, every record is sound and there are at most maxCount items.
 bool ReadBlock(std::vector<uint8_t>& block, int maxCount, std::vector<std::unique_ptr<TNotatedItem>>& items) {
@@ -89,7 +80,7 @@ void RefreshClipAvailable() {
 }
 
 bool Copy(TEditState& state) {
-  const TStaffRange range = SelectedItems(state);
+  const TStaffRange& range = state.GetSelection();
   if (range.GetCount() == 0)
     return false;
   bool copied = false;
@@ -132,7 +123,7 @@ bool Paste(TEditState& state, TEntryState& entry) {
   if (!staff || !clipboard.HasFormat(kClipMimeType))
     return false;
   TEditHost& host = state.GetHost();
-  const int selected = SelectedItems(state).GetCount();
+  const int selected = state.GetSelection().GetCount();
   std::vector<std::unique_ptr<TNotatedItem>> items;
   {
     TModelWaitCursor wait;

@@ -680,6 +680,10 @@ bool TStaffRange::PutItems(std::vector<std::unique_ptr<TNotatedItem>>& items) {
     ++m_last;
   }
   items.clear();
+  // What an item takes from its context (a key signature's clef, a note's tie in, what follows a clef) is
+  // never taken from the clip: each item is told of its insertion in order, as if inserted one by one.
+  for (int i = m_first; i < m_last; ++i)
+    m_staff->GetItem(i)->OnInsert(*m_staff, i);
   if (count > 0)
     m_staff->ReauditRange(m_first, m_last);
   --m_last;
