@@ -17,6 +17,8 @@
 #include "editor/Clipboard.h"
 #include "editor/EditFixture.h"
 #include "editor/EditUndo.h"
+#include "ntn/ClefData.h"
+#include "ntn/KeyData.h"
 #include "ntn/MusicNote.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/RestNote.h"
@@ -176,6 +178,27 @@ TEST_F(ClipboardCommands, EverySoundClipThatFitsIsPastedAndUndoneWhole) {
     EXPECT_TRUE(EditScoreBytes(*f.score) == before);
   }
   EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(ClipboardCommands, PastedItemsTakeTheirContextFromWhereTheyLand) {
+  // A clip of a bass clef and a key signature, pasted before a key signature of the staff: the pasted
+  // key signature reads in the bass clef it follows, whatever the clip says, and so does the one after.
+  TMusicStaff source;
+  source.PutItem(std::make_unique<TClefData>(ClefBass), 1);
+  source.PutItem(std::make_unique<TKeyData>(2, 0), 2);
+  std::vector<uint8_t> block = MakeClipboardBlock(TStaffRange(&source, 1, 2));
+  ASSERT_FALSE(block.empty());
+  auto* written = static_cast<TKeyData*>(source.GetItem(2));
+  ASSERT_EQ(written->GetContextClef(), ClefTreble) << "the clip holds the context of where it was made";
+  PutOnClipboard(block);
+  TMusicStaff& staff = fx.Staff();
+  ASSERT_TRUE(staff.InsertItem(std::make_unique<TKeyData>(0, 3), 1));
+  Select(1, 1);
+  ASSERT_TRUE(Paste(fx.state, fx.entryState));
+  ASSERT_EQ(staff.GetItem(2)->GetItemType(), ItemKeySignature);
+  EXPECT_EQ(static_cast<TKeyData*>(staff.GetItem(2))->GetContextClef(), ClefBass);
+  ASSERT_EQ(staff.GetItem(3)->GetItemType(), ItemKeySignature);
+  EXPECT_EQ(static_cast<TKeyData*>(staff.GetItem(3))->GetContextClef(), ClefBass);
 }
 
 TEST_F(ClipboardCommands, TheSelectionThatAPasteReplacesMakesRoomForIt) {
