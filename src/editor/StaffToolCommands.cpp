@@ -38,33 +38,29 @@ bool IsStaffToolCommand(int command) {
 
 bool RunStaffTool(TEditState& state, TEntryState& entry, int command) {
   TMusicStaff* staff = state.GetActiveStaff();
-  if (!staff)
+  const bool undoable = command == CmdAutoBeam || command == CmdForceAccidentals || command == CmdAuditBarLines ||
+                        command == CmdAuditAccidentals || command == CmdAuditStems;
+  if (!staff || !undoable)
     return false;
   {
     TModelWaitCursor wait;
+    RecordUndo(state, UndoStaffWide, command, 0);
     switch (command) {
     case CmdAutoBeam:
-      RecordUndo(state, UndoStaffWide, command, 0);
       staff->AutoBeam(TMeter::Compound);
       break;
     case CmdForceAccidentals:
-      RecordUndo(state, UndoStaffWide, command, 0);
       staff->AuditAccidentals(TAccidentalAudit::WriteInForce);
       break;
     case CmdAuditBarLines:
-      RecordUndo(state, UndoStaffWide, command, 0);
       staff->FillBars();
       break;
     case CmdAuditAccidentals:
-      RecordUndo(state, UndoStaffWide, command, 0);
       staff->AuditAccidentals(TAccidentalAudit::DropRedundant);
       break;
-    case CmdAuditStems:
-      RecordUndo(state, UndoStaffWide, command, 0);
+    default:
       staff->AuditStems();
       break;
-    default:
-      return false;
     }
   }
   ShowStaffChange(state, entry);

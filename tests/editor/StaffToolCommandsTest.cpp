@@ -99,6 +99,10 @@ TEST_F(StaffToolCommands, AuditStaffRepairsWithoutAStep) {
   ASSERT_TRUE(commands.DoCommand(CmdAuditStaff));
   EXPECT_EQ(fx.undo.GetUndoCount(), steps);
   EXPECT_FALSE(fx.state.IsModified());
+  // The undoable tools' pattern takes no other command.
+  for (const int command : {int(CmdAuditStaff), int(CmdTranspose), 69, int(CmdCopy)})
+    EXPECT_FALSE(RunStaffTool(fx.state, fx.entryState, command)) << command;
+  EXPECT_EQ(fx.undo.GetUndoCount(), steps);
 }
 
 TEST_F(StaffToolCommands, TransposeWithUpdateLowersThePlaybackTranspositionAndOneUndoRestoresBoth) {
