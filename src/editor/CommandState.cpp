@@ -13,12 +13,11 @@
 #include "ntn/NotatedItem.h"
 #include "platform/owl/CommandEnabler.h"
 #include "resources/Menus.h"
+#include "shell/QuavermarkFrame.h"
 
 #include <optional>
 
 namespace {
-
-constexpr size_t kMenuTextLimit = 48;
 
 // The attribute bit of commands 114 to 123 (-1 for 115, Triplet).
 constexpr int kAttributeOfCommand[] = {7, -1, 0, 2, 9, 1, 12, 3, 10, 11};
@@ -54,39 +53,11 @@ void Answer(TCommandEnabler& ce, bool enabled, bool checked) {
 
 } // namespace
 
-std::string UndoNameFromMenuText(std::string_view menuText) {
-  menuText = menuText.substr(0, kMenuTextLimit);
-  std::string name;
-  for (size_t i = 0; i < menuText.size(); ++i) {
-    const char c = menuText[i];
-    if (c == '\t' || (c == '.' && i + 1 < menuText.size() && menuText[i + 1] == '.'))
-      break;
-    if (c != '&')
-      name += c;
-  }
-  return name;
-}
-
-std::string GetUndoActionName(int type, int id) {
-  if (type == UndoInsertion || type == UndoStaffWide) {
-    if (auto text = FindMenuText(MainMenu(), static_cast<unsigned>(id)))
-      return UndoNameFromMenuText(*text);
-    return "Action";
-  }
-  if (type == UndoInPlace) {
-    switch (id) {
-    case UndoBackspace:
-    case UndoDelete:
-      return "Delete";
-    case UndoChordMemberRemoval:
-      return "Chord Item Delete";
-    case UndoChangeSelection:
-      return "Change Selection";
-    default:
-      break;
-    }
-  }
-  return "Action";
+std::string UndoStepName(int type, int id) {
+  if (GetQuavermarkFrame())
+    return GetUndoActionName(type, static_cast<unsigned>(id));
+  const std::optional<std::string> text = FindMenuText(MainMenu(), static_cast<unsigned>(id));
+  return UndoActionName(type, static_cast<unsigned>(id), text.value_or(std::string()));
 }
 
 std::string UndoMenuText(const TEditState& state, bool active) {
@@ -94,7 +65,7 @@ std::string UndoMenuText(const TEditState& state, bool active) {
   if (!active || undo.GetUndoCount() == 0)
     return "&Undo\tCtrl+Z";
   const TUndoHeader step = undo.PeekUndo();
-  return "&Undo " + GetUndoActionName(step.type, step.id) + "\tCtrl+Z";
+  return "&Undo " + UndoStepName(step.type, step.id) + "\tCtrl+Z";
 }
 
 std::string RedoMenuText(const TEditState& state, bool active) {
@@ -102,7 +73,7 @@ std::string RedoMenuText(const TEditState& state, bool active) {
   if (!active || undo.GetRedoCount() == 0)
     return "Re&do\tCtrl+Y";
   const TUndoHeader step = undo.PeekRedo();
-  return "Redo " + GetUndoActionName(step.type, step.id) + "\tCtrl+Y";
+  return "Redo " + UndoStepName(step.type, step.id) + "\tCtrl+Y";
 }
 
 bool EnableEditCommand(const TEditState& state, const TEntryState& entry, bool active, TCommandEnabler& ce) {

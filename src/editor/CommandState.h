@@ -7,7 +7,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 class TCommandEnabler;
 class TEditState;
@@ -17,13 +16,9 @@ class TEntryState;
 // enabler of its own and is not answered.
 bool EnableEditCommand(const TEditState& state, const TEntryState& entry, bool active, TCommandEnabler& ce);
 
-// A menu item's text as a step's name: without "&", and up to a tab or the first of two dots in a row
-// ("&Paste\tCtrl+V" gives "Paste", "Mu&lti-point Controller..." gives "Multi-point Controller"); at most
-// 48 characters of the item are read.
-std::string UndoNameFromMenuText(std::string_view menuText);
-// The name of an undo step: for insertions and staff-wide steps the name of its command's item in the
-// main menu, for changes in place "Delete", "Chord Item Delete" or "Change Selection"; "Action" otherwise.
-std::string GetUndoActionName(int type, int id);
+// The name of an undo step (GetUndoActionName): from the main frame's menu bar, or before there is a frame
+// from the main menu it is built from.
+std::string UndoStepName(int type, int id);
 // The Undo and Redo menu texts for the next step of the history (disabled texts when there is none or the
 // control is not active).
 std::string UndoMenuText(const TEditState& state, bool active);

@@ -66,7 +66,8 @@ TEST_F(CommandState, UndoAndRedoNameTheNextStep) {
   EXPECT_EQ(Ask(CmdRedo, false).Text, "Re&do\tCtrl+Y");
 }
 
-TEST(UndoActionName, TakesTheMenuTextOrTheNameOfTheChange) {
+// Without a frame the names come from the main menu the frame is built from.
+TEST(UndoStepName, TakesTheMenuTextOrTheNameOfTheChange) {
   struct TCase {
     int type;
     int id;
@@ -89,21 +90,7 @@ TEST(UndoActionName, TakesTheMenuTextOrTheNameOfTheChange) {
       {0, 128, "Action"},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(GetUndoActionName(c.type, c.id), c.name) << c.type << " " << c.id;
-}
-
-TEST(UndoActionName, FromAMenuText) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"&Paste\tCtrl+V", "Paste"},
-      {"Mu&lti-point Controller...", "Multi-point Controller"},
-      {"T&ranspose Staff...", "Transpose Staff"},
-      {"Audit A&ccidentals", "Audit Accidentals"},
-      {"ad lib.", "ad lib."},
-      {"", ""},
-      {"0123456789012345678901234567890123456789012345678901", "012345678901234567890123456789012345678901234567"},
-  };
-  for (const auto& [text, name] : cases)
-    EXPECT_EQ(UndoNameFromMenuText(text), name) << text;
+    EXPECT_EQ(UndoStepName(c.type, c.id), c.name) << c.type << " " << c.id;
 }
 
 TEST_F(CommandState, AnAccidentalIsCheckedOnlyWhileOneIsPending) {
