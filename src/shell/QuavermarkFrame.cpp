@@ -9,6 +9,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/AppOptions.h"
 #include "shell/FileUtil.h"
+#include "shell/OptionsDialog.h"
 #include "shell/QuavermarkApp.h"
 #include "shell/ScoreDocument.h"
 #include "shell/StatusBar.h"
@@ -24,6 +25,7 @@ TQuavermarkFrame* Frame = nullptr;
 
 constexpr unsigned StatusBarCommand = TMusicStatusBar::WindowId;
 constexpr unsigned ExitCommand = 13;
+constexpr unsigned OptionsCommand = 36;
 
 std::string MissingArgumentText(const std::string& path) {
   return "File " + path +
@@ -97,6 +99,8 @@ DEFINE_RESPONSE_TABLE1(TQuavermarkFrame, TDecoratedMDIFrame)
   EV_COMMAND_ENABLE(8, CeFileOpen),
   EV_COMMAND_ENABLE_RANGE(16, 25, CeFileOpen),
   EV_COMMAND_ENABLE(5, CeSaveAll),
+  EV_COMMAND(OptionsCommand, CmOptions),
+  EV_COMMAND_ENABLE(OptionsCommand, CeOptions),
 END_RESPONSE_TABLE;
 // clang-format on
 
@@ -288,4 +292,23 @@ void TQuavermarkFrame::CeFileOpen(TCommandEnabler& ce) { ce.Enable(!IsScorePlayi
 
 void TQuavermarkFrame::CeSaveAll(TCommandEnabler& ce) {
   ce.Enable(GetClient() && !GetClient()->GetMDIChildren().empty());
+}
+
+// --- options
+
+TOptionsContext TQuavermarkFrame::GetOptionsContext() {
+  TOptionsContext context;
+  if (TQuavermarkApp* app = QApp()) {
+    context.Settings = &app->GetSettings();
+    context.Ports = &app->GetMidiManager();
+    context.Player = &app->GetMidiPlayer();
+  }
+  context.ForEachScoreWindow = [this](TScoreWindowAction action) { ForEachScoreWindow(nullptr, action); };
+  return context;
+}
+
+void TQuavermarkFrame::CmOptions() { RunOptionsDialog(this, OptionsAllPages, GetOptionsContext()); }
+
+void TQuavermarkFrame::CeOptions(TCommandEnabler& ce) {
+  ce.Enable(!IsScorePlaying() && GetClient() && !GetClient()->GetMDIChildren().empty());
 }
