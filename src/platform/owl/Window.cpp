@@ -247,7 +247,7 @@ bool TWindow::Create() {
   SetupWindow();
   // Child windows are visible with their parent, as a child window made after its parent is shown is not
   // in Qt.
-  if (!widget->isWindow())
+  if (!widget->isWindow() && VisibleOnCreate())
     widget->show();
   return true;
 }

@@ -159,6 +159,8 @@ protected:
   virtual void SetupWindow();
   // Called before the widget is destroyed.
   virtual void CleanupWindow() {}
+  // Whether Create shows a child window's widget (a bar that starts hidden says no).
+  virtual bool VisibleOnCreate() const { return true; }
   // Whether Paint paints the widget (false for Qt's own controls).
   virtual bool PaintsItself() const { return true; }
   // The message handling of SendMessage and posted messages.

@@ -1,0 +1,27 @@
+#include "shell/ProgramToolbars.h"
+
+#include "platform/owl/PaintHelpers.h"
+#include "resources/Accelerators.h"
+#include "shell/Toolbar.h"
+#include "shell/ToolbarButton.h"
+
+namespace {
+
+TToolbar* MakeBar(TFrameWindow& frame, const char* title, std::span<const unsigned> buttons,
+                  TToolbarButtonGadget::TType type, const TFontDesc& font) {
+  auto* bar = new TToolbar(frame, title, ToolbarTop | 0x0800, true, &font);
+  for (unsigned id : buttons)
+    bar->Insert(*new TToolbarButtonGadget(id, static_cast<int>(id), type, false, TToolbarButtonGadget::Up));
+  bar->ComputeShapes();
+  return bar;
+}
+
+} // namespace
+
+TProgramToolbars CreateProgramToolbars(TFrameWindow& frame) {
+  const TFontDesc font = TGadgetWindowFont(IsNewShellLook() ? 8 : 10);
+  TProgramToolbars bars;
+  bars.File = MakeBar(frame, "File", FileToolbarButtons(), TToolbarButtonGadget::Command, font);
+  bars.Notes = MakeBar(frame, "Notes", NotesToolbarButtons(), TToolbarButtonGadget::Toggle, font);
+  return bars;
+}
