@@ -292,8 +292,8 @@ TSize TToolbar::LayoutGadgets(uint16_t style, int rows, int* rowCount, bool posi
     x += s.cx + spacing(i);
     if (oneAcross)
       breakAsked = true;
-    else if (wraps && hasLimit && x > limit)
-      breakAsked = true;
+    else if (wraps && hasLimit && x - spacing(i) >= limit)
+      breakAsked = true; // its right edge reaches the limit
   }
   if (rowCount)
     *rowCount = rowsUsed;

@@ -247,8 +247,13 @@ bool TWindow::Create() {
   SetupWindow();
   // Child windows are visible with their parent, as a child window made after its parent is shown is not
   // in Qt.
-  if (!widget->isWindow() && VisibleOnCreate())
-    widget->show();
+  if (!widget->isWindow()) {
+    // Hidden on purpose, so it stays hidden when the parent is shown.
+    if (VisibleOnCreate())
+      widget->show();
+    else
+      widget->hide();
+  }
   return true;
 }
 
