@@ -180,7 +180,10 @@ void TToolbar::SetupWindow() {
   }
 }
 
-bool TToolbar::VisibleOnCreate() const { return IsDockedStyle(m_style); }
+bool TToolbar::VisibleOnCreate() const {
+  // Docked, its station shows it; floating, it is shown in its frame, which exists by now.
+  return IsDockedStyle(m_style) || (m_floatingFrame && !(m_style & ToolbarHidden));
+}
 
 void TToolbar::CleanupWindow() {
   StopDragging();

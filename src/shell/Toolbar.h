@@ -55,8 +55,9 @@ public:
   // Links of the station's list of docked bars.
   TToolbar* NextInStation = nullptr;
   TToolbar* PrevInStation = nullptr;
-  // Where the bar sits in its station (station client coordinates), remembered when it leaves.
-  TPoint DockedPos{0, 0};
+  // Where the bar sits in its station (station client coordinates), remembered when it leaves. Until then
+  // below every line, so a bar that has not been docked yet docks on a line of its own.
+  TPoint DockedPos{0, 30000};
   int GetXFramePosition() const { return m_xFramePosition; }
   int GetYFramePosition() const { return m_yFramePosition; }
   TToolbarFrame* GetFloatingFrame() const { return m_floatingFrame; }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -62,8 +63,23 @@ void TToolbarFrame::SetupWindow() {
   m_oldParent = m_bar->GetParent();
   m_bar->MoveToParent(this);
   SizeToBar();
-  GetWidget()->move(m_position.x, m_position.y);
-  GetWidget()->show();
+  QWidget* widget = GetWidget();
+  widget->move(m_position.x, m_position.y);
+  QWidget* owner = widget->parentWidget();
+  if (!owner || owner->isVisible()) {
+    widget->show();
+    return;
+  }
+  // Made while the main window is being set up: shown once the main window is, so the window manager
+  // keeps it above its owner.
+  QPointer<QWidget> guard(widget);
+  QMetaObject::invokeMethod(
+      widget,
+      [guard] {
+        if (guard && guard->parentWidget() && guard->parentWidget()->isVisible())
+          guard->show();
+      },
+      Qt::QueuedConnection);
 }
 
 void TToolbarFrame::BarGone() { m_bar = nullptr; }
