@@ -256,6 +256,12 @@ bool TDockStation::IdleAction(long idleCount) {
   return TWindow::IdleAction(idleCount);
 }
 
+void TDockStation::EvRButtonDown(unsigned, const TPoint& point) {
+  const QPoint p = GetWidget() ? GetWidget()->mapToGlobal(QPoint(point.x, point.y)) : QPoint(point.x, point.y);
+  if (!PreProcessMsg(WM_RBUTTONDOWN, 0, {p.x(), p.y()}))
+    DefaultProcessing();
+}
+
 void TDockStation::Paint(TDC& dc, bool, const TRect&) {
   const TRect all = GetClientRect();
   FillSolidRect(dc, all, GetSysTColor(COLOR_BTNFACE));

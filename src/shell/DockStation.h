@@ -47,6 +47,8 @@ public:
   bool IdleAction(long idleCount) override;
   void Paint(TDC& dc, bool erase, const TRect& rect) override;
   void EvSize(const TSize& size) override;
+  // A right click on the station's empty part shows the bars' menu.
+  void EvRButtonDown(unsigned modKeys, const TPoint& point) override;
   QWidget* GetClientWidget() const override;
 
 protected:

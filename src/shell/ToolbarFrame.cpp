@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,9 +34,25 @@ TInsets FrameInsets(TSize frame) {
 
 } // namespace
 
+// Follows the activation of the frame's owner (the main window).
+class TFrameActivation : public QObject {
+public:
+  explicit TFrameActivation(TToolbarFrame& frame) : m_frame(frame) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ActivationChange)
+      if (auto* owner = qobject_cast<QWidget*>(watched))
+        m_frame.SetActive(owner->isActiveWindow());
+    return false;
+  }
+
+private:
+  TToolbarFrame& m_frame;
+};
+
 TToolbarFrame::TToolbarFrame(TFrameWindow& mainWindow, const std::string& title, TToolbar& bar, TPoint position)
     : TWindow(&mainWindow, title), m_bar(&bar), m_position(position), m_borderSize(EdgeWidth()),
-      m_frameSize(bar.GetFrameBorder()), m_captionHeight(bar.GetSmallCaptionHeight()) {
+      m_frameSize(bar.GetFrameBorder()), m_captionHeight(bar.GetSmallCaptionHeight()),
+      m_activation(std::make_unique<TFrameActivation>(*this)) {
   // On the new shell the caption has the tool window's look; on the old one the frame is drawn in 3-D.
   m_ownCaption = true;
   m_look3D = true;
@@ -56,8 +73,18 @@ QWidget* TToolbarFrame::CreateWidget(QWidget* parentWidget) {
   return widget;
 }
 
+void TToolbarFrame::SetActive(bool active) {
+  if (active == m_active)
+    return;
+  m_active = active;
+  Invalidate();
+}
+
 void TToolbarFrame::SetupWindow() {
   TWindow::SetupWindow();
+  // The caption shows the main window's activation, as a tool window's does.
+  if (QWidget* owner = GetWidget()->parentWidget())
+    owner->installEventFilter(m_activation.get());
   if (!m_bar)
     return;
   m_oldParent = m_bar->GetParent();
@@ -329,7 +356,6 @@ void TToolbarFrame::PaintFrame(TDC& dc) {
   const int H = r.bottom;
   const int bx = m_frameSize.cx;
   const int by = m_frameSize.cy;
-  m_active = QApplication::activeWindow() != nullptr;
   const bool newShell = IsNewShellLook();
   const auto fill = [&](const TRect& b, TColor c) { FillSolidRect(dc, b, c); };
   const auto frameRect = [&](const TRect& b, TColor c) {

@@ -10,6 +10,8 @@
 #include "platform/owl/Window.h"
 #include "shell/ToolbarPlacement.h"
 
+#include <memory>
+
 class TFrameWindow;
 class TToolbar;
 
@@ -39,6 +41,8 @@ public:
   THitCode HitTest(const TPoint& point) const;
   bool IsOwnCaption() const { return m_ownCaption; }
   bool IsActive() const { return m_active; }
+  // The caption in the active or inactive colours (active at first).
+  void SetActive(bool active);
   bool IsTracking() const { return m_trackCode != HitClient; }
   const TRect& GetResizeRect() const { return m_resizeRect; }
 
@@ -82,4 +86,5 @@ private:
   TRect m_trackStart;
   bool m_dragging = false;
   bool m_released = false;
+  std::unique_ptr<class TFrameActivation> m_activation;
 };
