@@ -90,7 +90,7 @@ public:
 // The standard MIDI file reader alone over the large file: the first stage of the import.
 void FigureMidiRead(TBenchRun& run) {
   for (int i = 0; i < run.Count(); ++i) {
-    TQMXBFStream file(1, run.Input(BenchSong));
+    TQMXBFStream file(FileRead, run.Input(BenchSong));
     run.Require(!file.HasError(), "cannot open " + run.Input(BenchSong));
     TCountingSMFReader reader(file);
     bool read = false;

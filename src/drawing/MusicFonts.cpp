@@ -617,33 +617,33 @@ void TMusicFonts::DrawNumber(int x, int position, int style, int number) {
 
 // Bar lines.
 
-int TMusicFonts::BarLineWidth(int kind) const {
+int TMusicFonts::BarLineWidth(TBarLineStyle kind) const {
   const int t = m_lineThickness;
   const int thick = (2 * m_staffSpace) / 3;
   const int dots = m_glyphWidths[GlyphRepeatDots];
   switch (kind) {
-  case 0:
+  case BarSingle:
     return t;
-  case 1:
+  case BarDouble:
     return 4 * t;
-  case 2:
-  case 3:
+  case BarSectionOpen:
+  case BarSectionClose:
     return thick + 3 * t;
-  case 4:
-  case 5:
+  case BarLocalRepeatOpen:
+  case BarLocalRepeatClose:
     // Two thin bars, two gaps and the dots: all of what is drawn, so the dots keep clear of the next item.
     return dots + 6 * t;
-  case 6:
-  case 7:
+  case BarMasterRepeatOpen:
+  case BarMasterRepeatClose:
     return dots + thick + 5 * t;
-  case 8:
+  case BarSlashMark:
     return 2 * m_staffSpace;
   default:
     return t;
   }
 }
 
-void TMusicFonts::DrawBarLine(int x, int kind, int top, int bottom) {
+void TMusicFonts::DrawBarLine(int x, TBarLineStyle kind, int top, int bottom) {
   if (m_outputDC == nullptr) {
     return;
   }
@@ -654,42 +654,42 @@ void TMusicFonts::DrawBarLine(int x, int kind, int top, int bottom) {
   const int y1 = PositionY(top);
   const int y2 = PositionY(bottom);
   switch (kind) {
-  case 0:
+  case BarSingle:
     FilledBar(x, t, y1, y2);
     break;
-  case 1:
+  case BarDouble:
     FilledBar(x, t, y1, y2);
     FilledBar(x + t + gap, t, y1, y2);
     break;
-  case 2:
+  case BarSectionOpen:
     FilledBar(x, thick, y1, y2);
     FilledBar(x + thick + gap, t, y1, y2);
     break;
-  case 3:
+  case BarSectionClose:
     FilledBar(x, t, y1, y2);
     FilledBar(x + t + gap, thick, y1, y2);
     break;
-  case 4:
+  case BarLocalRepeatOpen:
     FilledBar(x, t, y1, y2);
     FilledBar(x + t + gap, t, y1, y2);
     DrawGlyph(GlyphRepeatDots, x + 2 * (t + gap), 0);
     break;
-  case 5:
+  case BarLocalRepeatClose:
     DrawGlyph(GlyphRepeatDots, x, 0);
     FilledBar(x + dots + gap, t, y1, y2);
     FilledBar(x + dots + gap + t + gap, t, y1, y2);
     break;
-  case 6:
+  case BarMasterRepeatOpen:
     FilledBar(x, thick, y1, y2);
     FilledBar(x + thick + gap, t, y1, y2);
     DrawGlyph(GlyphRepeatDots, x + thick + gap + t + gap, 0);
     break;
-  case 7:
+  case BarMasterRepeatClose:
     DrawGlyph(GlyphRepeatDots, x, 0);
     FilledBar(x + dots + gap, t, y1, y2);
     FilledBar(x + dots + gap + t + gap, thick, y1, y2);
     break;
-  case 8:
+  case BarSlashMark:
     ThickLine(x, m_originY + m_staffSpace / 2, x + 2 * m_staffSpace, m_originY - m_staffSpace);
     ThickLine(x, m_originY + m_staffSpace, x + 2 * m_staffSpace, m_originY - m_staffSpace / 2);
     FilledBar(x + m_staffSpace, t, y1, y2);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ntn/BarLineData.h"
 #include "ntn/ClefData.h"
 #include "ntn/ItemCanvas.h"
 #include "ntn/MusicGlyph.h"
@@ -107,8 +108,8 @@ public:
   void DrawTempoMark(const char* name, int base, int beatsPerMinute, int x, int position) override;
   int NumberWidth(int style, int number) override;
   void DrawNumber(int x, int position, int style, int number) override;
-  int BarLineWidth(int kind) const override;
-  void DrawBarLine(int x, int kind, int top, int bottom) override;
+  int BarLineWidth(TBarLineStyle kind) const override;
+  void DrawBarLine(int x, TBarLineStyle kind, int top, int bottom) override;
   void DrawBrace(int x, int y1, int y2);
   void DrawBracketHook(int x, int direction) override;
 

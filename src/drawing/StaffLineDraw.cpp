@@ -108,7 +108,7 @@ bool TStaffDrawInfo::FindTiePartnerBefore(int entry, int position, int& distance
       distance -= item->Measure(self, placement);
       return placement.GetItemIndex() == partner;
     }
-    const int type = item->GetItemType();
+    const TItemType type = item->GetItemType();
     if (type != ItemBarLine && type != ItemSpecialEnding)
       distance -= item->Measure(self, placement);
     return false;

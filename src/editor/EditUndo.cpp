@@ -43,7 +43,7 @@ bool IsContextKind(int type) {
 void PropagateContextAfter(TMusicStaff& staff, int first, int count, const TItemList& removed) {
   std::vector<int> kinds;
   auto note = [&](const TNotatedItem& item) {
-    const int type = item.GetItemType();
+    const TItemType type = item.GetItemType();
     if (IsContextKind(type) && std::find(kinds.begin(), kinds.end(), type) == kinds.end())
       kinds.push_back(type);
   };

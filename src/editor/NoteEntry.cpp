@@ -44,7 +44,7 @@ int ExclusivePartner(int bit) {
 constexpr int kAccidentalOfCommand[] = {2, 0, 1, 3, 4};
 
 // The item kinds that have a dialog of their own.
-bool HasDialog(int type) {
+bool HasDialog(TItemType type) {
   switch (type) {
   case ItemNote:
   case ItemRest:

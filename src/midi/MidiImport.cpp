@@ -539,7 +539,7 @@ void FormatImportedSong(TMusicScore& score, const TMidiImportOptions& options) {
 // --- the whole import --------------------------------------------------------------------------------------
 
 std::unique_ptr<TMusicScore> ImportMidiFile(const TMidiImportRequest& request, TMidiImportOptions& options) {
-  TQMXBFStream file(1, request.path);
+  TQMXBFStream file(FileRead, request.path);
   if (file.HasError()) {
     GetModelHost().ShowError(request.path, "There was a problem reading the file!");
     return nullptr;

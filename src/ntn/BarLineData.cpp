@@ -97,13 +97,13 @@ int TBarLineData::NextPlayIndex(TMusicRunningData& running, TMusicStaff& staff, 
   }
 }
 
-int TBarLineData::GetDrawKind(const TLinePlace& place) const {
+TBarLineStyle TBarLineData::GetDrawKind(const TLinePlace& place) const {
   if (place.index == 0 && !place.orchestralStaff)
     return place.layoutHasOrchestral ? BarSectionOpen : BarSingle;
   if (place.index == place.lastIndex && place.carried)
     return BarSingle;
   // A style a file holds beyond the table draws as the last style of the table.
-  return std::min(m_style, int(BarMasterRepeatClose));
+  return static_cast<TBarLineStyle>(std::min(m_style, int(BarMasterRepeatClose)));
 }
 
 bool TBarLineData::ShowsBarNumber(const TLinePlace& place, bool barNumbersShown) const {

@@ -12,6 +12,8 @@ enum TBarLineStyle : int {
   BarLocalRepeatClose = 5,
   BarMasterRepeatOpen = 6,
   BarMasterRepeatClose = 7,
+  // A draw kind only, never stored: a bar crossed by two slashes.
+  BarSlashMark = 8,
 };
 
 class TBarLineData : public TNotatedItem {
@@ -19,7 +21,7 @@ public:
   explicit TBarLineData(TBarLineStyle style = BarSingle, int repeatCount = 1);
   explicit TBarLineData(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemBarLine; }
+  TItemType GetItemType() const override { return ItemBarLine; }
   void Write(TQMXStream& stream) const override;
 
   // Bar counting: a bar line with no note-like item between it and the bar line before is not counted;
@@ -53,7 +55,7 @@ public:
   };
   // The style it is drawn in: the opening bar line of a staff that is not orchestral is a section open
   // when the layout holds an orchestral staff, else single; a carried closing bar line is single.
-  int GetDrawKind(const TLinePlace& place) const;
+  TBarLineStyle GetDrawKind(const TLinePlace& place) const;
   // Whether it shows its bar number (never with no bar-number style, for a bar line that does not count,
   // the staff's last item or a local repeat close); in the editor always otherwise, in print only a carried
   // bar line at the start of a line that is not the line's last placement.

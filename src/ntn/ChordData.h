@@ -16,7 +16,7 @@ public:
   explicit TChordData(TQMXStream& stream);
   ~TChordData() override;
 
-  int GetItemType() const override { return ItemChord; }
+  TItemType GetItemType() const override { return ItemChord; }
   void Write(TQMXStream& stream) const override;
 
   int GetNoteCount() const override { return static_cast<int>(m_members.size()); }

@@ -11,7 +11,7 @@ public:
   explicit TClefData(TClefKind kind = ClefTreble);
   explicit TClefData(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemClef; }
+  TItemType GetItemType() const override { return ItemClef; }
 
   // Line layout (SignLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

@@ -16,7 +16,7 @@ public:
   explicit TDynamicLevelData(int position = -8, int level = DynMP);
   explicit TDynamicLevelData(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemDynamicLevel; }
+  TItemType GetItemType() const override { return ItemDynamicLevel; }
 
   // Line layout (MarkLayout.cpp).
   bool TakesSpace(TItemLine& line) const override;

@@ -12,7 +12,7 @@ public:
   explicit TDynamicVariance(int position = -11, int kind = VarCrescendo);
   explicit TDynamicVariance(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemDynamicVariance; }
+  TItemType GetItemType() const override { return ItemDynamicVariance; }
 
   // Line layout (MarkLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

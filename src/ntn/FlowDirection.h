@@ -30,7 +30,7 @@ public:
   explicit TFlowDirection(int kind = FlowCoda);
   explicit TFlowDirection(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemFlowDirection; }
+  TItemType GetItemType() const override { return ItemFlowDirection; }
 
   // Line layout (SignLayout.cpp).
   bool TakesSpace(TItemLine& line) const override;

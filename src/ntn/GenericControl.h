@@ -15,7 +15,7 @@ public:
   TGenericControl();
   explicit TGenericControl(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemController; }
+  TItemType GetItemType() const override { return ItemController; }
 
   // Line layout (MarkLayout.cpp).
   bool TakesSpace(TItemLine& line) const override;

@@ -14,6 +14,7 @@
 
 enum TClefKind : int;
 enum TOctaveShift : int;
+enum TBarLineStyle : int;
 
 class TItemCanvas {
 public:
@@ -35,7 +36,7 @@ public:
   // `name` may be null.
   virtual int TempoMarkWidth(const char* name, int base, int beatsPerMinute) = 0;
   virtual int NumberWidth(int style, int number) = 0;
-  virtual int BarLineWidth(int kind) const = 0;
+  virtual int BarLineWidth(TBarLineStyle kind) const = 0;
 
   // Drawing: glyphs and signs. DrawGlyph and DrawClef answer the width drawn.
   virtual int DrawGlyph(int index, int x, int position) = 0;
@@ -43,7 +44,7 @@ public:
   virtual void DrawTimeSig(int style, int beats, int beatValue, int x) = 0;
   virtual void DrawLedgerLines(int x, int position, int length) = 0;
   virtual void DrawNumber(int x, int position, int style, int number) = 0;
-  virtual void DrawBarLine(int x, int kind, int top, int bottom) = 0;
+  virtual void DrawBarLine(int x, TBarLineStyle kind, int top, int bottom) = 0;
   virtual void DrawBracketHook(int x, int direction) = 0;
   virtual void DrawTempoMark(const char* name, int base, int beatsPerMinute, int x, int position) = 0;
 

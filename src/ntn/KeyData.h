@@ -23,7 +23,7 @@ public:
   explicit TKeyData(uint16_t sharps = 0, uint16_t flats = 0);
   explicit TKeyData(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemKeySignature; }
+  TItemType GetItemType() const override { return ItemKeySignature; }
 
   // Line layout (SignLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

@@ -27,7 +27,7 @@ public:
   explicit TMusicNote(TQMXStream& stream);
   TMusicNote(const TMusicNote&) = default;
 
-  int GetItemType() const override { return ItemNote; }
+  TItemType GetItemType() const override { return ItemNote; }
 
   // Line layout (NoteLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

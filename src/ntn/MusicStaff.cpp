@@ -317,9 +317,9 @@ int TMusicStaff::FindPrevSameKind(int index) const {
   TNotatedItem* item = GetItem(index);
   if (!item)
     return -1;
-  const int type = item->GetItemType();
+  const TItemType type = item->GetItemType();
   for (int i = index - 1; i >= 0; --i) {
-    const int other = m_items[static_cast<size_t>(i)]->GetItemType();
+    const TItemType other = m_items[static_cast<size_t>(i)]->GetItemType();
     if (other == type)
       return i;
     if (other == ItemSpecialEnding)
@@ -338,7 +338,7 @@ void TMusicStaff::GetTimeSigAt(int index, int& beats, int& beatCode) const {
   beatCode = DurQuarter;
   int found = -1;
   for (int i = std::min(index, GetLastIndex()); i > 0; --i) {
-    const int type = m_items[static_cast<size_t>(i)]->GetItemType();
+    const TItemType type = m_items[static_cast<size_t>(i)]->GetItemType();
     if (type == ItemTimeSignature) {
       found = i;
       break;
@@ -539,7 +539,7 @@ TMusicStaff::TStemContextScope::TStemContextScope(TMusicStaff& staff) : m_staff(
   // and a plain rest never sounds.
   m_staff.m_stemContextCandidates.clear();
   for (int i = 0; i < m_staff.GetItemCount(); ++i) {
-    const int type = m_staff.m_items[static_cast<size_t>(i)]->GetItemType();
+    const TItemType type = m_staff.m_items[static_cast<size_t>(i)]->GetItemType();
     if (type == ItemBarLine || type == ItemChord || type == ItemRestChord)
       m_staff.m_stemContextCandidates.push_back(i);
   }
@@ -595,7 +595,7 @@ void TMusicStaff::PropagateContext(int index) {
   TNotatedItem* context = GetItem(index);
   if (!context)
     return;
-  const int type = context->GetItemType();
+  const TItemType type = context->GetItemType();
   for (int i = index + 1; i < GetItemCount(); ++i) {
     TNotatedItem* item = m_items[static_cast<size_t>(i)].get();
     item->SetContext(*context);
@@ -608,7 +608,7 @@ void TMusicStaff::WithdrawContext(int index) {
   TNotatedItem* removed = GetItem(index);
   if (!removed)
     return;
-  const int type = removed->GetItemType();
+  const TItemType type = removed->GetItemType();
   const TNotatedItem* replacement = GetItem(FindPrevSameKind(index));
   for (int i = index + 1; i < GetItemCount(); ++i) {
     TNotatedItem* item = m_items[static_cast<size_t>(i)].get();

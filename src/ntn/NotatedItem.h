@@ -51,7 +51,7 @@ public:
   TNotatedItem& operator=(const TNotatedItem&) = delete;
 
   // Type and record.
-  virtual int GetItemType() const = 0;
+  virtual TItemType GetItemType() const = 0;
   // Writes the record without the type code; each kind first calls its base's version.
   virtual void Write(TQMXStream& stream) const;
 

@@ -101,7 +101,7 @@ template <class Judge> TNotatedItem* TSimpleNtnIdx::StepUntil(int direction, Jud
   return nullptr;
 }
 
-TNotatedItem* TSimpleNtnIdx::MoveToType(int type, int direction) {
+TNotatedItem* TSimpleNtnIdx::MoveToType(TItemType type, int direction) {
   return StepUntil(direction, [type](TNotatedItem* item) {
     return item->GetItemType() == type ? TStepVerdict::Found : TStepVerdict::Continue;
   });
@@ -129,7 +129,7 @@ bool TSimpleNtnIdx::MoveToNoteInSection(int direction) {
   return StepUntil(direction, [direction](TNotatedItem* item) {
            if (item->IsNoteLike())
              return TStepVerdict::Found;
-           const int type = item->GetItemType();
+           const TItemType type = item->GetItemType();
            if (type == ItemSpecialEnding || type == ItemFlowDirection)
              return TStepVerdict::GiveUp;
            if (direction < 0 && IsSectionBarLine(item))

@@ -6,6 +6,7 @@
 
 class TMusicStaff;
 enum class TGroupKind : int;
+enum TItemType : int;
 class TNotatedItem;
 class TSongNote;
 class TMusicNote;
@@ -48,7 +49,7 @@ public:
   void Refresh();
 
   // Typed steps: step in the direction while the index can move, stop on the first item that matches.
-  TNotatedItem* MoveToType(int type, int direction);
+  TNotatedItem* MoveToType(TItemType type, int direction);
   TSongNote* MoveToNote(int direction);
   bool MoveToSounding(int direction);
   TMusicNote* SeekNoteAt(int position, int direction);

@@ -14,7 +14,7 @@ public:
   TPatchData(TBankSelect bankSelect, int bank, int patch);
   explicit TPatchData(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemPatch; }
+  TItemType GetItemType() const override { return ItemPatch; }
 
   // Line layout (MarkLayout.cpp).
   bool TakesSpace(TItemLine& line) const override;

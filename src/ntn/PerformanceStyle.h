@@ -12,7 +12,7 @@ public:
   explicit TPerformanceStyle(int position = -11, int style = kTenuto);
   explicit TPerformanceStyle(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemPerformanceStyle; }
+  TItemType GetItemType() const override { return ItemPerformanceStyle; }
 
   // Line layout (MarkLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

@@ -160,12 +160,12 @@ void TQMXStream::Printf(const char* format, ...) {
 // ---------------------------------------------------------------------------------------------------------
 // TQMXFStream
 
-TQMXFStream::TQMXFStream(int mode, const std::string& path) {
+TQMXFStream::TQMXFStream(TFileMode mode, const std::string& path) {
   switch (mode) {
-  case 2:
+  case FileCreate:
     m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     break;
-  case 3:
+  case FileReadWrite:
     m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     break;
   default:
@@ -245,8 +245,8 @@ uint32_t TQMXFStream::Read(void* buffer, uint32_t count) {
 // ---------------------------------------------------------------------------------------------------------
 // TQMXBFStream
 
-TQMXBFStream::TQMXBFStream(int mode, const std::string& path) {
-  const char* how = mode == 2 ? "wbe" : mode == 3 ? "r+be" : "rbe";
+TQMXBFStream::TQMXBFStream(TFileMode mode, const std::string& path) {
+  const char* how = mode == FileCreate ? "wbe" : mode == FileReadWrite ? "r+be" : "rbe";
   m_file = std::fopen(path.c_str(), how);
   if (!m_file)
     SetError();

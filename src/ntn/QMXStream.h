@@ -83,11 +83,17 @@ private:
   int m_minorVersion = kCurrentMinorVersion;
 };
 
+// How a file stream opens its file; the codes are the ones the file streams have always taken.
+enum TFileMode : int {
+  FileRead = 1,      // an existing file, for reading
+  FileCreate = 2,    // created or emptied, for writing (and reading back)
+  FileReadWrite = 3, // an existing file, for reading and writing
+};
+
 // A stream on an operating-system file descriptor.
 class TQMXFStream : public TQMXStream {
 public:
-  // Mode 1 opens for reading, 2 creates or empties the file, 3 opens for reading and writing.
-  TQMXFStream(int mode, const std::string& path);
+  TQMXFStream(TFileMode mode, const std::string& path);
   ~TQMXFStream() override;
 
   void PutByte(uint8_t byte) override;
@@ -108,8 +114,8 @@ private:
 // A stream on a buffered run-time file.
 class TQMXBFStream : public TQMXStream {
 public:
-  // Mode 1 opens with "rb", 2 with "wb", 3 with "r+b".
-  TQMXBFStream(int mode, const std::string& path);
+  // Opens with "rb", "wb" or "r+b".
+  TQMXBFStream(TFileMode mode, const std::string& path);
   ~TQMXBFStream() override;
 
   void PutByte(uint8_t byte) override;

@@ -15,7 +15,7 @@ public:
   explicit TRestChord(TQMXStream& stream);
   ~TRestChord() override;
 
-  int GetItemType() const override { return ItemRestChord; }
+  TItemType GetItemType() const override { return ItemRestChord; }
   void Write(TQMXStream& stream) const override;
 
   // Forwarded to the chord part; the answers for none are 0 and null.

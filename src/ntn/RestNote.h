@@ -11,7 +11,7 @@ public:
   explicit TRestNote(TQMXStream& stream);
   TRestNote(const TRestNote&) = default;
 
-  int GetItemType() const override { return ItemRest; }
+  TItemType GetItemType() const override { return ItemRest; }
 
   // Line layout (NoteLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

@@ -5,7 +5,7 @@
 TReplaceResult ReplaceFileSafely(const std::string& path, const std::function<bool(TQMXBFStream&)>& write) {
   return ReplaceFileThrough(path, [&](const std::string& temporary) {
     TReplaceResult result = TReplaceResult::Replaced;
-    TQMXBFStream stream(2, temporary);
+    TQMXBFStream stream(FileCreate, temporary);
     if (!stream.HasError() && !write(stream))
       result = TReplaceResult::NotWritten;
     // The stream's own errors, and data that cannot be forced to the disk, are the file's.

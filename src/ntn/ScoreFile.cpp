@@ -95,7 +95,7 @@ void ParseMargins(const char* text, TPageMargins& margins) {
 
 std::unique_ptr<TMusicScore> ReadScoreFile(const std::string& path, TScoreFileResult& result) {
   result = TScoreFileResult{};
-  TQMXBFStream stream(1, path);
+  TQMXBFStream stream(FileRead, path);
   if (stream.HasError())
     return nullptr;
   TModelWaitCursor wait;

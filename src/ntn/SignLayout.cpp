@@ -165,7 +165,7 @@ void TBarLineData::Draw(TItemLine& line, const TItemPlacement& placement, int x)
   if (!staff)
     return;
   const TLinePlace place = PlaceOn(line, placement);
-  const int kind = GetDrawKind(place);
+  const TBarLineStyle kind = GetDrawKind(place);
   const int width = Measure(line, placement);
   const TStaffStyle style = staff->GetStyle();
   const bool orchestral = style == TStaffStyle::Orchestral;

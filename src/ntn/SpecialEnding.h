@@ -19,7 +19,7 @@ public:
   TSpecialEnding() = default;
   explicit TSpecialEnding(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemSpecialEnding; }
+  TItemType GetItemType() const override { return ItemSpecialEnding; }
 
   // Line layout (SignLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

@@ -96,8 +96,8 @@ int CheckedBeatTicks(int ticks) { return ticks > 0 ? ticks : TicksPerQuarter; }
 
 // What the bar line audit needs to know of an item.
 struct TFillItem {
-  int type = 0;
-  int barStyle = BarSingle;
+  TItemType type = ItemClef;
+  TBarLineStyle barStyle = BarSingle;
   int beats = 4;
   int beatCode = DurQuarter;
   int64_t duration = 0;
@@ -485,7 +485,7 @@ void TMusicStaff::EmphasizeBeats(TMeter meter, int longestStretch) {
   keep(1);
   while (!isLast(0)) {
     TNotatedItem* item = at(0);
-    const int type = item->GetItemType();
+    const TItemType type = item->GetItemType();
     if (type == ItemBarLine || type == ItemTimeSignature) {
       if (type == ItemTimeSignature)
         beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), meter));
@@ -561,7 +561,7 @@ void TMusicStaff::AutoBeam(TMeter meter) {
   int groupStart = 0;
   for (int index = 0; index < GetLastIndex(); ++index) {
     TNotatedItem* item = GetItem(index);
-    const int type = item->GetItemType();
+    const TItemType type = item->GetItemType();
     if (type == ItemTimeSignature)
       beatTicks = CheckedBeatTicks(GetBeatTicks(static_cast<TTimeSignatureData&>(*item), meter));
     if (type == ItemBarLine || type == ItemTimeSignature) {

@@ -8,7 +8,7 @@ public:
   explicit TSustainPedal(int position = -11, bool down = true);
   explicit TSustainPedal(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemSustainPedal; }
+  TItemType GetItemType() const override { return ItemSustainPedal; }
 
   // Line layout (MarkLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

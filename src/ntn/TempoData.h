@@ -19,7 +19,7 @@ public:
   explicit TTempoData(int position = -11, int tempo = 120, int base = TempoQuarter);
   explicit TTempoData(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemTempo; }
+  TItemType GetItemType() const override { return ItemTempo; }
 
   // Line layout (MarkLayout.cpp).
   bool TakesSpace(TItemLine& line) const override;

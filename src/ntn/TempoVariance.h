@@ -24,7 +24,7 @@ public:
   explicit TTempoVariance(int position = 11, int kind = VarBreathMark, int delay = 0);
   explicit TTempoVariance(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemTempoVariance; }
+  TItemType GetItemType() const override { return ItemTempoVariance; }
 
   // Line layout (MarkLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

@@ -15,7 +15,7 @@ public:
   explicit TTextExpression(int position = 11, const std::string& text = {});
   explicit TTextExpression(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemTextExpression; }
+  TItemType GetItemType() const override { return ItemTextExpression; }
 
   // Line layout (MarkLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

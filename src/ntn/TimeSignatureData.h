@@ -16,7 +16,7 @@ public:
   explicit TTimeSignatureData(int beats = 4, int beatValue = 2, int style = TimeSigStandard);
   explicit TTimeSignatureData(TQMXStream& stream);
 
-  int GetItemType() const override { return ItemTimeSignature; }
+  TItemType GetItemType() const override { return ItemTimeSignature; }
 
   // Line layout (SignLayout.cpp).
   int Measure(TItemLine& line, const TItemPlacement& placement) const override;

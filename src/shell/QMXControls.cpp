@@ -26,23 +26,25 @@ constexpr unsigned DefaultBeep = 0xFFFFFFFF;
 bool IsDigit(unsigned c) { return c >= '0' && c <= '9'; }
 
 // Keeps a spin button beside its edit: the edit's moves and size changes place it, the edit's showing,
-// hiding and enabling go to it.
+// hiding and enabling go to it. The spin button is found by its handle at each event, as the edit's widget
+// may outlive it: a dialog's widgets are deleted after the dialog object, on the event loop.
 class TBuddyWatcher : public QObject {
 public:
-  TBuddyWatcher(TSpinButton& spin, QObject* parent) : QObject(parent), m_spin(spin) {}
+  TBuddyWatcher(const TSpinButton& spin, QObject* parent) : QObject(parent), m_spin(spin.GetHandle()) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    QWidget* spinWidget = m_spin.GetWidget();
+    auto* spin = dynamic_cast<TSpinButton*>(TWindow::FromHandle(m_spin));
+    QWidget* spinWidget = spin ? spin->GetWidget() : nullptr;
     auto* edit = qobject_cast<QWidget*>(watched);
     if (!spinWidget || !edit)
       return false;
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
-      m_spin.PlaceBesideBuddy();
+      spin->PlaceBesideBuddy();
       break;
     case QEvent::ShowToParent:
       spinWidget->show();
-      m_spin.PlaceBesideBuddy();
+      spin->PlaceBesideBuddy();
       break;
     case QEvent::HideToParent:
       spinWidget->hide();
@@ -58,7 +60,7 @@ public:
   }
 
 private:
-  TSpinButton& m_spin;
+  HWND m_spin;
 };
 
 // A value's transfer: getting stores what get() reads, setting hands the stored value to set().

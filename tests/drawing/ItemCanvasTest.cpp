@@ -21,7 +21,7 @@ TEST(ItemCanvas, MeasuresWithTheFontsWidths) {
     EXPECT_GT(canvas.BoldTextWidth("cresc."), 0);
     EXPECT_EQ(canvas.BoldTextWidth("cresc."), fonts.BoldTextWidth("cresc."));
     EXPECT_GT(canvas.ItalicTextWidth("mf"), canvas.ItalicTextWidth("f"));
-    EXPECT_EQ(canvas.BarLineWidth(1), fonts.BarLineWidth(1));
+    EXPECT_EQ(canvas.BarLineWidth(BarDouble), fonts.BarLineWidth(BarDouble));
   }
 }
 

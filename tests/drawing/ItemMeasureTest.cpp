@@ -112,9 +112,10 @@ std::vector<TCase> Cases() {
        Zero()});
   add({"common time", Print, Make<TTimeSignatureData>(4, 2, TimeSigCommon),
        [](TMusicFonts& f) { return G(f, GlyphCommonTime); }, Zero()});
-  add({"single bar line", Print, Make<TBarLineData>(BarSingle), [](TMusicFonts& f) { return f.BarLineWidth(0); }, H});
+  add({"single bar line", Print, Make<TBarLineData>(BarSingle),
+       [](TMusicFonts& f) { return f.BarLineWidth(BarSingle); }, H});
   add({"local repeat close", Edit, Make<TBarLineData>(BarLocalRepeatClose, 3),
-       [](TMusicFonts& f) { return std::max(f.BarLineWidth(5), f.BoldTextWidth("(3)") / 2); }, H});
+       [](TMusicFonts& f) { return std::max(f.BarLineWidth(BarLocalRepeatClose), f.BoldTextWidth("(3)") / 2); }, H});
   add({"ending in the editor", Edit,
        [] {
          auto ending = std::make_unique<TSpecialEnding>();
@@ -269,8 +270,8 @@ TEST_P(ItemMeasureTest, BarLineSpacingAndNumbers) {
   EXPECT_EQ(staff.GetItem(6)->GetSpacing(Line(), closing), 0);
   // In the editor a counted bar line is at least as wide as its number.
   EXPECT_EQ(staff.GetItem(2)->Measure(Line(), second),
-            std::max(m_fonts.BarLineWidth(0), m_fonts.NumberWidth(1, second.GetBarNumber() + 100)));
-  EXPECT_EQ(staff.GetItem(6)->Measure(Line(), closing), m_fonts.BarLineWidth(3));
+            std::max(m_fonts.BarLineWidth(BarSingle), m_fonts.NumberWidth(1, second.GetBarNumber() + 100)));
+  EXPECT_EQ(staff.GetItem(6)->Measure(Line(), closing), m_fonts.BarLineWidth(BarSectionClose));
 }
 
 INSTANTIATE_TEST_SUITE_P(StaffSpaces, ItemMeasureTest, ::testing::Values(4, 12, 26));

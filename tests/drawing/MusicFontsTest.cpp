@@ -372,7 +372,8 @@ TEST_F(MusicFontsTest, BarLinesDrawWhatTheyMeasure) {
   const int widths[] = {
       t, 4 * t, thick + 3 * t, thick + 3 * t, dots + 6 * t, dots + 6 * t, dots + thick + 5 * t, dots + thick + 5 * t,
       24};
-  for (int kind = 0; kind <= 8; ++kind) {
+  for (int code = BarSingle; code <= BarSlashMark; ++code) {
+    const auto kind = static_cast<TBarLineStyle>(code);
     m_dc.Clear();
     m_fonts.DrawBarLine(100, kind, -4, 4);
     EXPECT_EQ(m_fonts.BarLineWidth(kind), widths[kind]) << kind;
@@ -390,7 +391,8 @@ TEST_F(MusicFontsTest, BarLinesDrawWhatTheyMeasure) {
     EXPECT_LE(right - 100, widths[kind]) << kind;
     EXPECT_GE(right - 100, widths[kind] - 1) << kind;
   }
-  for (int kind : {9, 100, -1}) {
+  for (int code : {9, 100, -1}) {
+    const auto kind = static_cast<TBarLineStyle>(code);
     m_dc.Clear();
     m_fonts.DrawBarLine(100, kind, -4, 4);
     EXPECT_TRUE(m_dc.Lines().empty()) << kind;
@@ -398,7 +400,7 @@ TEST_F(MusicFontsTest, BarLinesDrawWhatTheyMeasure) {
   }
   // The thin bars run from the top position's y to the bottom one's.
   m_dc.Clear();
-  m_fonts.DrawBarLine(100, 0, -4, 4);
+  m_fonts.DrawBarLine(100, BarSingle, -4, 4);
   const std::vector<TSegment> s = Segments(m_dc);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].y1, Origin - 24);
@@ -674,7 +676,7 @@ TEST(MusicFontsScopes, MeasuringOutsideAScopeIsSafeAndDrawingDoesNothing) {
   // No output context: nothing is drawn, and glyphs still report their widths.
   EXPECT_EQ(fonts.DrawGlyph(GlyphFilledHead, 0, 0), fonts.GlyphWidth(GlyphFilledHead));
   fonts.DrawStaffLines(0, 100, 1);
-  fonts.DrawBarLine(0, 7, -4, 4);
+  fonts.DrawBarLine(0, BarMasterRepeatClose, -4, 4);
   fonts.DrawNumber(0, 0, 3, 1);
   fonts.DrawBrace(0, 0, 100);
   fonts.SetColor(2);

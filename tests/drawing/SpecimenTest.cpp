@@ -136,7 +136,7 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
     x += fonts.DrawGlyph(accidentals[i], x, 2 * i - 4) + s / 4;
     x += fonts.DrawGlyph(i % 2 == 0 ? GlyphWholeHead : GlyphHalfHead, x, 2 * i - 4) + s;
   }
-  fonts.DrawBarLine(right - 2 * s, 3, -4, 4);
+  fonts.DrawBarLine(right - 2 * s, BarSectionClose, -4, 4);
 
   // Row 2: a filled head on every position from -9 to 9, with its ledger lines.
   y += rowHeight;
@@ -194,7 +194,7 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
     }
     x += w + s;
   }
-  fonts.DrawBarLine(x, 1, -4, 4);
+  fonts.DrawBarLine(x, BarDouble, -4, 4);
 
   // Row 4: beams, ties, slurs and a triplet.
   y += rowHeight;
@@ -232,7 +232,7 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
     fonts.DrawTripletBracket(1, x1, fonts.PositionY(-10), x1 + 5 * head, fonts.PositionY(-10), 1);
     x += 6 * head + s;
   }
-  fonts.DrawBarLine(x, 0, -4, 4);
+  fonts.DrawBarLine(x, BarSingle, -4, 4);
 
   x += 2 * s;
   const int others[] = {GlyphTempoEighth, GlyphTempoQuarter, GlyphTempoHalf, GlyphPedalDown,  GlyphPedalUp,
@@ -251,7 +251,8 @@ int PaintBlock(TDC& dc, int size, int top, int width, TSheet& sheet) {
   fonts.DrawBracketHook(left - s / 2, 1);
   fonts.DrawBracketHook(left - s / 2, -1);
   x = left + s;
-  for (int kind = 0; kind <= 8; ++kind) {
+  for (int code = BarSingle; code <= BarSlashMark; ++code) {
+    const auto kind = static_cast<TBarLineStyle>(code);
     fonts.DrawBarLine(x, kind, -4, 4);
     x += fonts.BarLineWidth(kind) + s;
   }

@@ -2,6 +2,7 @@
 // score's bytes as a score file writes them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ public:
   bool EditItem(TNotatedItem& item) override {
     ++dialogs;
     lastEdited = &item;
-    return dialogConfirms;
+    return dialog ? dialog(item) : dialogConfirms;
   }
   bool PersistentNoteTools() const override { return persistent; }
 
@@ -38,6 +39,8 @@ public:
   int dialogs = 0;
   TNotatedItem* lastEdited = nullptr;
   bool dialogConfirms = true;
+  // When set, the dialog that runs instead of the flag's answer (a real item dialog).
+  std::function<bool(TNotatedItem&)> dialog;
   bool persistent = false;
 };
 

@@ -280,7 +280,7 @@ TEST(SMFInStreamFixtures, FileStreamReadsAsMemoryDoes) {
                            "header-length-huge.mid", "three-announced-two-present.mid"}) {
     SCOPED_TRACE(name);
     TReadRun memory(ReadFile(FixturePath(name)));
-    TQMXBFStream file(1, FixturePath(name));
+    TQMXBFStream file(FileRead, FixturePath(name));
     ASSERT_FALSE(file.HasError());
     smftest::TRecordingReader reader(file);
     EXPECT_EQ(reader.Read(), memory.result);

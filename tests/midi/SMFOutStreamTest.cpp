@@ -292,7 +292,7 @@ TEST(SMFOutStreamRoundTrip, MidoReadsWhatWasWritten) {
   std::filesystem::create_directories(QV_TEST_OUTPUT_DIR);
   std::string path = std::string(QV_TEST_OUTPUT_DIR) + "/smf-song-" + std::to_string(::getpid()) + ".mid";
   {
-    TQMXBFStream file(2, path);
+    TQMXBFStream file(FileCreate, path);
     ASSERT_FALSE(file.HasError());
     TTestWriter w(file, SongTracks(), SongTempoTrack());
     WriteSong(w);
@@ -341,7 +341,7 @@ TEST(SMFOutStreamFailure, FullDestinationFailsTheWriteWithOneReport) {
 TEST(SMFOutStreamFailure, BufferedFileThatCannotBeWrittenFailsTheWrite) {
   if (!std::filesystem::exists("/dev/full"))
     GTEST_SKIP() << "no /dev/full";
-  TQMXBFStream file(2, "/dev/full");
+  TQMXBFStream file(FileCreate, "/dev/full");
   ASSERT_FALSE(file.HasError());
   TTestWriter w(file, SongTracks());
   EXPECT_FALSE(w.Write(0, 1, 192));

@@ -23,7 +23,7 @@ class TProbeItem : public TNotatedItem {
 public:
   TProbeItem(std::vector<int>& log, int id) : m_log(log), m_id(id) {}
   ~TProbeItem() override { m_log.push_back(m_id); }
-  int GetItemType() const override { return ItemTextExpression; }
+  TItemType GetItemType() const override { return ItemTextExpression; }
 
 private:
   std::vector<int>& m_log;

@@ -46,7 +46,7 @@ public:
     if (m_destroyed)
       m_destroyed->push_back(m_id);
   }
-  int GetItemType() const override { return ItemTextExpression; }
+  TItemType GetItemType() const override { return ItemTextExpression; }
   void SetContext(const TNotatedItem& context) override { contexts.push_back(&context); }
   void ClearContext(const TNotatedItem& removed, const TNotatedItem* replacement) override {
     cleared.push_back({&removed, replacement});
@@ -64,7 +64,7 @@ private:
 class TEventItem : public TNotatedItem {
 public:
   TEventItem(std::vector<std::string>& log, char name) : m_log(log), m_name(name) {}
-  int GetItemType() const override { return ItemTextExpression; }
+  TItemType GetItemType() const override { return ItemTextExpression; }
   void OnInsert(TMusicStaff& staff, int index) override { Note("insert", staff, index); }
   void OnRemove(TMusicStaff& staff, int index) override { Note("remove", staff, index); }
   void Audit(TMusicStaff& staff, int index) override { Note("audit", staff, index); }
@@ -82,7 +82,7 @@ private:
 class TJumpItem : public TNotatedItem {
 public:
   explicit TJumpItem(int target) : m_target(target) {}
-  int GetItemType() const override { return ItemTextExpression; }
+  TItemType GetItemType() const override { return ItemTextExpression; }
   int NextPlayIndex(TMusicRunningData&, TMusicStaff&, int) override { return m_target; }
 
 private:

@@ -158,7 +158,7 @@ TEST(NtnIdx, TypedViewsAnswerOnlyForTheirKind) {
   TSimpleNtnIdx cursor(staff.get());
   for (int i = 0; i < staff->GetItemCount(); ++i) {
     cursor.SetIndex(i);
-    const int type = staff->GetItem(i)->GetItemType();
+    const TItemType type = staff->GetItem(i)->GetItemType();
     EXPECT_EQ(cursor.GetClef() != nullptr, type == ItemClef) << i;
     EXPECT_EQ(cursor.GetKey() != nullptr, type == ItemKeySignature) << i;
     EXPECT_EQ(cursor.GetBarLine() != nullptr, type == ItemBarLine) << i;

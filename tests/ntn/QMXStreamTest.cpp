@@ -131,8 +131,8 @@ TEST(QMXStreamIntegers, ShortReadSetsTheFlagOnEveryStreamKind) {
   TTempFile file(std::string("\x01\x02\x03", 3));
   std::vector<uint8_t> memory = {1, 2, 3};
   std::vector<std::pair<std::string, std::unique_ptr<TQMXStream>>> streams;
-  streams.emplace_back("file", std::make_unique<TQMXFStream>(1, file.Path()));
-  streams.emplace_back("buffered file", std::make_unique<TQMXBFStream>(1, file.Path()));
+  streams.emplace_back("file", std::make_unique<TQMXFStream>(FileRead, file.Path()));
+  streams.emplace_back("buffered file", std::make_unique<TQMXBFStream>(FileRead, file.Path()));
   streams.emplace_back("flat", std::make_unique<TQMXFlatRamStream>(memory.data(), 3, 3));
   for (auto& [name, s] : streams) {
     EXPECT_EQ(s->ReadShort(), 0x0201) << name;
@@ -140,7 +140,7 @@ TEST(QMXStreamIntegers, ShortReadSetsTheFlagOnEveryStreamKind) {
     EXPECT_EQ(s->ReadShort(), 0x0003) << name; // the missing byte counts as zero
     EXPECT_TRUE(s->HasError()) << name;
   }
-  TQMXBFStream longs(1, file.Path());
+  TQMXBFStream longs(FileRead, file.Path());
   EXPECT_EQ(longs.ReadLong(), 0x030201u);
   EXPECT_TRUE(longs.HasError());
 }
@@ -321,7 +321,7 @@ TYPED_TEST_SUITE(QMXFileStreams, TFileStreamKinds);
 TYPED_TEST(QMXFileStreams, CreateWriteAndReadBack) {
   TTempFile file("old contents that must go");
   {
-    TypeParam s(2, file.Path());
+    TypeParam s(FileCreate, file.Path());
     ASSERT_FALSE(s.HasError());
     s.WriteString("abc");
     s.WriteLong(258);
@@ -331,7 +331,7 @@ TYPED_TEST(QMXFileStreams, CreateWriteAndReadBack) {
     EXPECT_FALSE(s.HasError());
   }
   EXPECT_EQ(file.Contents(), std::string("abc\0\x02\x01\0\0", 8));
-  TypeParam in(1, file.Path());
+  TypeParam in(FileRead, file.Path());
   EXPECT_EQ(in.ReadString(10), "abc");
   EXPECT_EQ(in.ReadLong(), 258u);
   EXPECT_FALSE(in.HasError());
@@ -342,7 +342,7 @@ TYPED_TEST(QMXFileStreams, CreateWriteAndReadBack) {
 TYPED_TEST(QMXFileStreams, ReadWriteModeKeepsTheFile) {
   TTempFile file("hello");
   {
-    TypeParam s(3, file.Path());
+    TypeParam s(FileReadWrite, file.Path());
     ASSERT_FALSE(s.HasError());
     EXPECT_TRUE(s.Seek(1));
     s.PutByte('a');
@@ -353,24 +353,24 @@ TYPED_TEST(QMXFileStreams, ReadWriteModeKeepsTheFile) {
 
 TYPED_TEST(QMXFileStreams, AShortReadIsCountedWithoutTheFlag) {
   TTempFile file("xy");
-  TypeParam s(1, file.Path());
+  TypeParam s(FileRead, file.Path());
   char buffer[8];
   EXPECT_EQ(s.Read(buffer, 8), 2u);
   EXPECT_FALSE(s.HasError());
 }
 
 TYPED_TEST(QMXFileStreams, AFailedOpenFailsEverything) {
-  TypeParam s(1, "/nonexistent-dir/none.qvr");
+  TypeParam s(FileRead, "/nonexistent-dir/none.qvr");
   EXPECT_TRUE(s.HasError());
   EXPECT_EQ(s.GetByte(), 0);
   EXPECT_EQ(s.Length(), 0u);
-  TypeParam created(2, "/nonexistent-dir/none.qvr");
+  TypeParam created(FileCreate, "/nonexistent-dir/none.qvr");
   EXPECT_TRUE(created.HasError());
 }
 
 TYPED_TEST(QMXFileStreams, WritingToAReadOnlyStreamFails) {
   TTempFile file("data");
-  TypeParam s(1, file.Path());
+  TypeParam s(FileRead, file.Path());
   s.PutByte('x');
   s.Flush();
   EXPECT_TRUE(s.HasError());

@@ -254,7 +254,7 @@ class TSweep : public TNotatedItem {
 public:
   static constexpr int kEvents = 50;
   explicit TSweep(int* emitted) : m_emitted(emitted) {}
-  int GetItemType() const override { return ItemController; }
+  TItemType GetItemType() const override { return ItemController; }
   void EmitMidi(TMusicRunningData& running, TMidiFileBuf& buffer) override {
     ++*m_emitted;
     for (int value = 0; value < kEvents; ++value) {

@@ -61,7 +61,7 @@ TMusicNote* NoteOf(TMusicStaff& staff, int index) {
 class TLoopBack : public TNotatedItem {
 public:
   explicit TLoopBack(uint64_t* steps = nullptr) : m_steps(steps) {}
-  int GetItemType() const override { return ItemController; }
+  TItemType GetItemType() const override { return ItemController; }
   int NextPlayIndex(TMusicRunningData&, TMusicStaff&, int index) override {
     if (m_steps)
       ++*m_steps;

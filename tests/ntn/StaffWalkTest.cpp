@@ -21,7 +21,7 @@ class TProbeItem : public TNotatedItem {
 public:
   TProbeItem(std::string name, TLog* log, int ticks = 0) : m_name(std::move(name)), m_log(log), m_ticks(ticks) {}
 
-  int GetItemType() const override { return ItemController; }
+  TItemType GetItemType() const override { return ItemController; }
   int NextPlayIndex(TMusicRunningData& running, TMusicStaff&, int index) override {
     if (m_log)
       m_log->push_back("next " + m_name + " t=" + std::to_string(running.GetTime()));

@@ -250,3 +250,22 @@ TEST(QMXStatic, SetTextFFormatsIntoAtMost255Characters) {
   label.SetTextF("%s", std::string(400, 'x').c_str());
   EXPECT_EQ(label.GetText().size(), 255u);
 }
+
+// A dialog's widgets are deleted on the event loop, after a local dialog object has gone with its spin
+// buttons: what reaches a number edit's widget meanwhile must not touch the spin button that is gone.
+TEST(QMXControls, AnEditWidgetOutlivingItsDialogObjectLeavesTheGoneSpinButtonAlone) {
+  QPointer<QWidget> edit;
+  {
+    TDialog dialog(nullptr, 531);
+    auto* number = new TEditNumber(&dialog, 100, 0, 10);
+    ASSERT_TRUE(dialog.Create());
+    edit = number->GetWidget();
+    dialog.Destroy();
+  }
+  ASSERT_FALSE(edit.isNull()) << "the widget goes later";
+  edit->setEnabled(false);
+  edit->show();
+  edit->move(7, 9);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(edit.isNull());
+}

@@ -76,10 +76,8 @@ void TDialog::SetTransferBuffer(void* buffer, size_t size) {
   m_transferSize = buffer ? size : 0;
 }
 
-void TDialog::TransferData(TTransferDirection direction) {
-  if (!m_transferBuffer)
-    return;
-  auto* base = static_cast<unsigned char*>(m_transferBuffer);
+std::vector<TDialog::TTransferField> TDialog::GetTransferFields() const {
+  std::vector<TTransferField> fields;
   size_t offset = 0;
   for (TWindow* child : GetChildren()) {
     auto* control = dynamic_cast<TControl*>(child);
@@ -88,14 +86,23 @@ void TDialog::TransferData(TTransferDirection direction) {
     // Fields lie where the compiler puts the members of a struct declared in the same order.
     const size_t align = control->TransferAlignment();
     offset = (offset + align - 1) / align * align;
-    const size_t size = control->TransferSize();
-    if (offset + size > m_transferSize) {
+    fields.push_back({control, offset, control->TransferSize()});
+    offset += control->TransferSize();
+  }
+  return fields;
+}
+
+void TDialog::TransferData(TTransferDirection direction) {
+  if (!m_transferBuffer)
+    return;
+  auto* base = static_cast<unsigned char*>(m_transferBuffer);
+  for (const TTransferField& field : GetTransferFields()) {
+    if (field.Offset + field.Size > m_transferSize) {
       // A buffer that does not match its dialog's controls: nothing is written past it.
       assert(!"transfer buffer smaller than the controls' fields");
       return;
     }
-    control->Transfer(base + offset, direction);
-    offset += size;
+    field.Control->Transfer(base + field.Offset, direction);
   }
 }
 

@@ -13,6 +13,8 @@
 #include "platform/owl/Controls.h"
 #include "platform/owl/Services.h"
 
+#include <vector>
+
 class QDialog;
 
 class TDialog : public TWindow {
@@ -35,6 +37,13 @@ public:
   void SetTransferBuffer(void* buffer, size_t size);
   // Copies from the controls into the buffer (Get) or from the buffer into the controls (Set).
   void TransferData(TTransferDirection direction);
+  // Where each transferring control's field lies in the buffer, in creation order.
+  struct TTransferField {
+    TControl* Control;
+    size_t Offset;
+    size_t Size;
+  };
+  std::vector<TTransferField> GetTransferFields() const;
 
   void CmOk();
   void CmCancel();
