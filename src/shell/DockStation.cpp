@@ -313,6 +313,15 @@ TDockStation* TDockArea::Station(uint16_t location) const {
   }
 }
 
+LRESULT TDockArea::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOLORCHANGE) {
+    for (TWindow* child : std::vector<TWindow*>(GetChildren()))
+      child->SendMessage(WM_SYSCOLORCHANGE, wParam, lParam);
+    return 0;
+  }
+  return TWindow::WindowProc(message, wParam, lParam);
+}
+
 void TDockArea::SetupWindow() {
   TWindow::SetupWindow();
   Relayout();

@@ -86,6 +86,8 @@ public:
 
 protected:
   void SetupWindow() override;
+  // A system colour change goes on to the stations and the frame's client.
+  LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   TFrameWindow& m_frame;

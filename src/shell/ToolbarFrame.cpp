@@ -111,6 +111,16 @@ void TToolbarFrame::SetupWindow() {
 
 void TToolbarFrame::BarGone() { m_bar = nullptr; }
 
+LRESULT TToolbarFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOLORCHANGE) {
+    Invalidate();
+    if (m_bar)
+      m_bar->SendMessage(WM_SYSCOLORCHANGE, wParam, lParam);
+    return 0;
+  }
+  return TWindow::WindowProc(message, wParam, lParam);
+}
+
 void TToolbarFrame::Release() {
   if (m_released)
     return;

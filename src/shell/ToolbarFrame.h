@@ -64,6 +64,8 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void SetupWindow() override;
+  // A system colour change repaints the frame and goes on to the bar.
+  LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   void Track(const TPoint& screenPoint);

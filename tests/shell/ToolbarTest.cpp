@@ -4,6 +4,7 @@
 #include "platform/owl/Keys.h"
 #include "platform/owl/Menu.h"
 #include "platform/win/Messages.h"
+#include "platform/win/SysColors.h"
 #include "platform/win/Version.h"
 #include "shell/DockStation.h"
 #include "shell/DragOutline.h"
@@ -447,6 +448,29 @@ TEST_F(Toolbars, DraggingTheFramesLeftSideWidensItOneShapeAtATimeAnchoredAtTheRi
   EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(after.bottom, before.bottom);
   EXPECT_EQ(after.right - after.left, bar.GetShapeSize(1).cx);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Toolbars, AColourChangeReachesTheButtonsOfDockedAndFloatingBars) {
+  const TProgramToolbars bars = StartProgram();
+  bars.Notes->SetFramePosition({200, 200});
+  bars.Notes->SetStyle(0x2890, true);
+  ASSERT_NE(bars.Notes->GetFloatingFrame(), nullptr);
+  const auto firstFace = [](TToolbar& bar) {
+    auto* button = dynamic_cast<TToolbarButtonGadget*>(bar.FirstGadget());
+    return button ? button->GetCels().pixel(0, 0) | 0xFF000000 : 0u;
+  };
+  EXPECT_EQ(firstFace(*bars.File), 0xFFC0C0C0u);
+  SetSysColor(COLOR_BTNFACE, RGB(200, 180, 160));
+  // The frame passes the message on to its child windows.
+  for (TWindow* child : std::vector<TWindow*>(m_frame->GetChildren()))
+    child->SendMessage(WM_SYSCOLORCHANGE);
+  EXPECT_EQ(firstFace(*bars.File), qRgb(200, 180, 160));
+  EXPECT_EQ(firstFace(*bars.Notes), qRgb(200, 180, 160));
+  ResetSysColors();
 }
 
 } // namespace

@@ -31,7 +31,14 @@ if command -v openbox >/dev/null 2>&1; then
   sleep 1
 fi
 
-shot() { xwd -root -silent | /usr/bin/convert xwd:- "$out/$1.png"; }
+# PNG with ImageMagick when it is installed, else the X window dump itself.
+shot() {
+  if [ -x /usr/bin/convert ] && /usr/bin/convert -version >/dev/null 2>&1; then
+    xwd -root -silent | /usr/bin/convert xwd:- "$out/$1.png"
+  else
+    xwd -root -silent -out "$out/$1.xwd"
+  fi
+}
 style() { sed -n "/^\[Toolbars\\\\$1\]/,/^\[/s/^Style=//p" "$config/QVR.INI"; }
 start() {
   "$stub" &
