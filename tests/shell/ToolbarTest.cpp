@@ -10,14 +10,19 @@
 #include "shell/DragOutline.h"
 #include "shell/ProgramToolbars.h"
 #include "shell/SysInfo.h"
+#include "shell/ToolTip.h"
 #include "shell/ToolbarButton.h"
 #include "shell/ToolbarFrame.h"
+
+#include "FakeDesktop.h"
 
 #include "common/EventLoop.h"
 #include "common/TempConfigDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
@@ -471,6 +476,70 @@ TEST_F(Toolbars, AColourChangeReachesTheButtonsOfDockedAndFloatingBars) {
   EXPECT_EQ(firstFace(*bars.File), qRgb(200, 180, 160));
   EXPECT_EQ(firstFace(*bars.Notes), qRgb(200, 180, 160));
   ResetSysColors();
+}
+
+} // namespace
+
+namespace {
+
+// A frame that records the hints it is sent (menu selections) and how many buttons reported one then.
+class THintFrame : public TFrameWindow {
+public:
+  THintFrame() : TFrameWindow(nullptr, "Quavermark") {}
+  struct THint {
+    unsigned id;
+    unsigned flags;
+    int reporting;
+    friend bool operator==(const THint&, const THint&) = default;
+  };
+  std::vector<THint> Hints;
+
+protected:
+  LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_MENUSELECT)
+      Hints.push_back({LoWord(wParam), HiWord(wParam), ToolbarHintReporting()});
+    return TFrameWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(Toolbars, AButtonTheMouseEntersReportsItsHintAndGivesTheTipItsPlace) {
+  auto desktop = std::make_unique<TFakeDesktop>();
+  TToolTip tip(std::move(desktop));
+  auto* frame = new THintFrame;
+  m_frame.reset(frame);
+  frame->SetClientWindow(new TWindow(frame));
+  const TProgramToolbars bars = CreateProgramToolbars(*frame);
+  OpenFrame();
+  TToolbar& file = *bars.File;
+  const TGadget& second = *file.NextGadget(*file.FirstGadget());
+  const TRect b = second.GetBounds();
+  file.EvMouseMove(0, {b.left + 4, b.top + 4});
+  file.EvMouseMove(0, {2, 2}); // off the buttons
+  ASSERT_EQ(frame->Hints.size(), 2u);
+  EXPECT_EQ(frame->Hints[0], (THintFrame::THint{2, 0, 1})); // Open's hint, while the button reports it
+  EXPECT_EQ(frame->Hints[1].flags, MF_MENUCLOSED);          // cleared
+  EXPECT_EQ(ToolbarHintReporting(), 0);
+  const QPoint origin = file.GetWidget()->mapToGlobal(QPoint(b.left, b.top));
+  EXPECT_EQ(tip.GetTool(), (TRect{origin.x(), origin.y(), origin.x() + 26, origin.y() + 22}));
+  CloseFrame();
+}
+
+TEST_F(Toolbars, CtrlPressedAndReleasedDuringADragSwitchesThePreviewAtOnce) {
+  const TProgramToolbars bars = StartProgram();
+  TToolbar& file = *bars.File;
+  const TRect start = file.GetWindowRect();
+  const TPoint grip{start.left + 3, start.top + 3};
+  QCursor::setPos(grip.x + 5, grip.y + 2);
+  file.BeginDrag(grip);
+  file.DragTo({grip.x + 5, grip.y + 2}, false);
+  ASSERT_EQ(file.GetDragStyle(), 0x2880); // still over the top station
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QCoreApplication::sendEvent(file.GetWidget(), &press);
+  EXPECT_TRUE(file.GetDragStyle() & ToolbarFloating);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QCoreApplication::sendEvent(file.GetWidget(), &release);
+  EXPECT_EQ(file.GetDragStyle(), 0x2880);
+  file.CancelDrag();
 }
 
 } // namespace
