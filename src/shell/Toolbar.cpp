@@ -187,6 +187,12 @@ bool TToolbar::VisibleOnCreate() const {
 
 void TToolbar::CleanupWindow() {
   StopDragging();
+  // A floating bar comes back where its frame is now.
+  if (m_floatingFrame && m_floatingFrame->IsCreated()) {
+    const TRect r = m_floatingFrame->GetWindowRect();
+    m_xFramePosition = r.left;
+    m_yFramePosition = r.top;
+  }
   SaveSettings();
   TControlBar::CleanupWindow();
 }

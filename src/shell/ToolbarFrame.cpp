@@ -64,7 +64,8 @@ TToolbarFrame::~TToolbarFrame() {
 }
 
 QWidget* TToolbarFrame::CreateWidget(QWidget* parentWidget) {
-  auto* widget = new QWidget(parentWidget, Qt::Tool | Qt::FramelessWindowHint);
+  // A click on the frame never activates it: the keys stay with the main window.
+  auto* widget = new QWidget(parentWidget, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   widget->setAttribute(Qt::WA_ShowWithoutActivating);
   widget->setObjectName(QString::fromStdString("TToolbarFrame:" + GetCaption()));
   widget->setWindowTitle(QString::fromStdString(GetCaption()));
@@ -205,6 +206,11 @@ void TToolbarFrame::EvLButtonDown(unsigned modKeys, const TPoint& point) {
   // While a modal dialog is up the click does nothing.
   if (!m_bar || !m_bar->IsFrameEnabled())
     return;
+  // The main window becomes the active one and the frame comes to the top, itself not activated.
+  QWidget* widget = GetWidget();
+  widget->raise();
+  if (QWidget* owner = widget->parentWidget(); owner && !owner->isActiveWindow())
+    owner->activateWindow();
   switch (const THitCode code = HitTest(point)) {
   case HitCaption:
     m_dragging = true;
@@ -222,6 +228,7 @@ void TToolbarFrame::EvLButtonDown(unsigned modKeys, const TPoint& point) {
   case HitBottom:
     m_trackCode = code;
     SetCapture();
+    m_trackStartShape = m_bar->GetFloatingSize();
     m_trackStart = GetWindowRect();
     m_resizeRect = m_trackStart;
     m_bar->DrawDragRect(m_resizeRect, static_cast<uint16_t>(m_bar->GetStyle() | ToolbarFloating), false);
@@ -264,7 +271,24 @@ void TToolbarFrame::EvMouseMove(unsigned modKeys, const TPoint& point) {
       return;
     }
     Track(ToScreen(point));
+    return;
   }
+  // The pointer shows which way a border sizes the frame.
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  switch (HitTest(point)) {
+  case HitLeft:
+  case HitRight:
+    shape = Qt::SizeHorCursor;
+    break;
+  case HitTop:
+  case HitBottom:
+    shape = Qt::SizeVerCursor;
+    break;
+  default:
+    break;
+  }
+  if (GetWidget())
+    GetWidget()->setCursor(shape);
 }
 
 void TToolbarFrame::Track(const TPoint& screenPoint) {
@@ -308,8 +332,12 @@ void TToolbarFrame::EndTracking(bool apply) {
     m_bar->GetDragOutline()->Hide();
   if (apply && IsCreated()) {
     MoveTo({m_resizeRect.left, m_resizeRect.top});
+    if (m_bar)
+      m_bar->SetFramePosition({m_resizeRect.left, m_resizeRect.top});
     SizeToBar();
   } else if (m_bar) {
+    // Cancelled: the shape it had.
+    m_bar->SetFloatingSizeQuietly(m_trackStartShape);
     SizeToBar();
   }
 }

@@ -86,6 +86,7 @@ private:
   THitCode m_trackCode = HitClient;
   TRect m_resizeRect;
   TRect m_trackStart;
+  int m_trackStartShape = 0;
   bool m_dragging = false;
   bool m_released = false;
   std::unique_ptr<class TFrameActivation> m_activation;

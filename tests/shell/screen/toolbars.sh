@@ -71,18 +71,32 @@ shot 2-dragging
 xdotool mouseup 1 keyup ctrl
 sleep 0.5
 shot 3-floating
+# 3. Its left border dragged inward: one shape narrower (two rows), the right edge kept.
+notes=$(xdotool search --onlyvisible --name "^Notes$" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$notes")"
+right=$((X + WIDTH))
+xdotool mousemove $((X + 1)) $((Y + 25)) mousedown 1
+xdotool mousemove $((X + 30)) $((Y + 25))
+sleep 0.1
+xdotool mousemove $((X + 60)) $((Y + 25)) mouseup 1
+sleep 0.5
+shot 4-narrower
+eval "$(xdotool getwindowgeometry --shell "$notes")"
+[ $((X + WIDTH)) = "$right" ] || { echo "the right edge should have stayed at $right: $((X + WIDTH))"; exit 1; }
 quit
 [ "$(style Notes)" = 10384 ] || { echo "Notes should have been stored floating: $(style Notes)"; exit 1; }
+size=$(sed -n '/^\[Toolbars\\Notes\]/,/^\[/s/^FloatingSize=//p' "$config/QVR.INI")
+[ "$size" = 1 ] || { echo "Notes should have been stored with its second shape: $size"; exit 1; }
 [ "$(style File)" = 10368 ] || { echo "File should have stayed docked: $(style File)"; exit 1; }
 
-# 3. Second start: "Notes" floats where it was; a double click on its caption docks it back.
+# 4. Second start: "Notes" floats where it was; a double click on its caption docks it back.
 start
-shot 4-restarted
+shot 5-restarted
 fx=$(sed -n '/^\[Toolbars\\Notes\]/,/^\[/s/^XFramePosition=//p' "$config/QVR.INI")
 fy=$(sed -n '/^\[Toolbars\\Notes\]/,/^\[/s/^YFramePosition=//p' "$config/QVR.INI")
 xdotool mousemove $((fx + 20)) $((fy + 8)) click --repeat 2 --delay 80 1
 sleep 0.5
-shot 5-docked-again
+shot 6-docked-again
 quit
 [ "$(style Notes)" = 10368 ] || { echo "Notes should have been stored docked: $(style Notes)"; exit 1; }
 echo "screenshots in $out"
