@@ -543,3 +543,39 @@ TEST_F(Toolbars, CtrlPressedAndReleasedDuringADragSwitchesThePreviewAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Toolbars, AFloatingLayoutBreaksBetweenGroupsAtTheirSeparators) {
+  auto* bar = new TToolbar(NewFrame(), "Groups");
+  const auto button = [&](int id) {
+    bar->Insert(*new TToolbarButtonGadget(103u, id, TToolbarButtonGadget::Toggle, true));
+  };
+  button(1);
+  button(2);
+  bar->Insert(*new TSeparatorGadget(6));
+  button(3);
+  button(4);
+  button(5);
+  bar->Insert(*new TSeparatorGadget(6));
+  button(6);
+  OpenFrame();
+  // Two rows asked: the limit is (6 * 26 + 2 * 6) / 2 = 84 past the start (7); a group that would reach
+  // it starts a new line, its separator left out and the top margin and one pixel between the lines.
+  int rows = 0;
+  bar->LayoutGadgets(ToolbarTop | ToolbarFloating, 2, &rows, true);
+  EXPECT_EQ(rows, 3);
+  const std::vector<TRect> expected = {
+      {7, 6, 33, 28},  {33, 6, 59, 28},  {-6, 0, 0, 0}, // the separator: out of sight
+      {7, 35, 33, 57}, {33, 35, 59, 57}, {59, 35, 85, 57}, {-6, 0, 0, 0}, {7, 64, 33, 86},
+  };
+  for (unsigned i = 0; i < bar->NumGadgets(); ++i)
+    EXPECT_EQ(bar->GadgetAt(i)->GetBounds(), expected[i]) << "gadget " << i;
+  // Docked, the same gadgets stay in one line, the separators in their place.
+  bar->LayoutGadgets(ToolbarTop, 0, &rows, true);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(bar->GadgetAt(2)->GetBounds(), (TRect{59, 6, 65, 6}));
+  EXPECT_EQ(bar->GadgetAt(3)->GetBounds().left, 65);
+}
+
+} // namespace
