@@ -251,11 +251,6 @@ bool TDockStation::PreProcessMsg(unsigned message, unsigned key, const TPoint& s
   return false;
 }
 
-bool TDockStation::IdleAction(long idleCount) {
-  // The docked bars are children: their enabling runs with the window's own idle work.
-  return TWindow::IdleAction(idleCount);
-}
-
 void TDockStation::EvRButtonDown(unsigned, const TPoint& point) {
   const QPoint p = GetWidget() ? GetWidget()->mapToGlobal(QPoint(point.x, point.y)) : QPoint(point.x, point.y);
   if (!PreProcessMsg(WM_RBUTTONDOWN, 0, {p.x(), p.y()}))

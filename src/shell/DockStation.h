@@ -42,9 +42,9 @@ public:
   TPoint ScreenToStation(const TPoint& point) const;
   TPoint StationToScreen(const TPoint& point) const;
 
-  // Each docked bar in list order until one consumes the message.
+  // Each docked bar in list order until one consumes the message. (The bars are the station's children,
+  // so their buttons are enabled with the station's idle work, and a floating bar's with its frame's.)
   bool PreProcessMsg(unsigned message, unsigned key, const TPoint& screenPoint);
-  bool IdleAction(long idleCount) override;
   void Paint(TDC& dc, bool erase, const TRect& rect) override;
   void EvSize(const TSize& size) override;
   // A right click on the station's empty part shows the bars' menu.

@@ -403,8 +403,6 @@ bool TToolbar::IdleAction(long idleCount) {
   return more;
 }
 
-void TToolbar::EvSysColorChange() { TControlBar::EvSysColorChange(); }
-
 // --- placement
 
 void TToolbar::MoveToParent(TWindow* parent) {

@@ -108,7 +108,6 @@ public:
   void EvRButtonDown(unsigned modKeys, const TPoint& point) override;
   void EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
   void EvKeyUp(unsigned key, unsigned repeatCount, unsigned flags) override;
-  void EvSysColorChange() override;
   bool IdleAction(long idleCount) override;
   // Starts a drag at the point (screen coordinates).
   void BeginDrag(const TPoint& screenPoint);

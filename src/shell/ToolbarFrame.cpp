@@ -379,11 +379,6 @@ void TToolbarFrame::EvClose() {
   ShutDownWindow();
 }
 
-bool TToolbarFrame::IdleAction(long idleCount) {
-  // The bar is a child: its buttons are enabled and checked with the frame's idle work.
-  return TWindow::IdleAction(idleCount);
-}
-
 // --- painting
 
 void TToolbarFrame::Paint(TDC& dc, bool, const TRect&) { PaintFrame(dc); }

@@ -54,7 +54,6 @@ public:
   void EvLButtonUp(unsigned modKeys, const TPoint& point) override;
   void EvRButtonDown(unsigned modKeys, const TPoint& point) override;
   void Paint(TDC& dc, bool erase, const TRect& rect) override;
-  bool IdleAction(long idleCount) override;
 
   // The frame's caption: the caption colours of the active or inactive state, the title, the close box.
   void PaintFrame(TDC& dc);

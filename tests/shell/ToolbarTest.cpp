@@ -579,3 +579,35 @@ TEST_F(Toolbars, AFloatingLayoutBreaksBetweenGroupsAtTheirSeparators) {
 }
 
 } // namespace
+
+namespace {
+
+// A frame that enables every command.
+class TEnablingFrame : public TFrameWindow {
+public:
+  TEnablingFrame() : TFrameWindow(nullptr, "Quavermark") {}
+  bool EvCommandEnable(TCommandEnabler& ce) override {
+    ce.Enable(true);
+    return true;
+  }
+};
+
+TEST_F(Toolbars, TheMainWindowsIdleWorkEnablesTheButtonsOfDockedAndFloatingBars) {
+  auto* frame = new TEnablingFrame;
+  m_frame.reset(frame);
+  frame->SetClientWindow(new TWindow(frame));
+  const TProgramToolbars bars = CreateProgramToolbars(*frame);
+  OpenFrame();
+  for (TToolbar* bar : {bars.File, bars.Notes})
+    for (TGadget* g = bar->FirstGadget(); g; g = bar->NextGadget(*g))
+      static_cast<TToolbarButtonGadget*>(g)->SetTarget(frame);
+  bars.Notes->SetFramePosition({200, 200});
+  bars.Notes->SetStyle(0x2890, true);
+  ASSERT_FALSE(bars.File->FirstGadget()->GetEnabled());
+  ASSERT_FALSE(bars.Notes->FirstGadget()->GetEnabled());
+  frame->IdleAction(0);
+  EXPECT_TRUE(bars.File->FirstGadget()->GetEnabled());
+  EXPECT_TRUE(bars.Notes->FirstGadget()->GetEnabled());
+}
+
+} // namespace
