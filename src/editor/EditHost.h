@@ -3,6 +3,8 @@
 // and answers as a window that shows every staff and whose dialogs are cancelled.
 #pragma once
 
+#include <string>
+
 class TNotatedItem;
 
 // The two short system sounds.
@@ -33,6 +35,9 @@ public:
     (void)staffIndex;
     return true;
   }
+  // Shows the staves of the partition; an empty name keeps the partition shown now. Called after staves
+  // were added, removed, renamed or moved, so the view takes the score's staves again.
+  virtual void SelectPartition(const std::string& partition) { (void)partition; }
   // Runs the dialog of the item's kind on the item; true when the user confirmed a change.
   virtual bool EditItem(TNotatedItem& item) {
     (void)item;

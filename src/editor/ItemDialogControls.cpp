@@ -1,6 +1,6 @@
 #include "editor/ItemDialogControls.h"
 
-#include "ntn/CodePage1252.h"
+#include "editor/DialogText.h"
 #include "platform/owl/Dialog.h"
 #include "shell/SpinButton.h"
 
@@ -16,7 +16,7 @@ void TItemComboBox::SetupWindow() {
   TQMXComboBox::SetupWindow();
   ClearList();
   for (const char* name = m_names; name && *name; name += std::strlen(name) + 1)
-    AddString(QString::fromStdU16String(Cp1252ToUtf16(name)).toStdString());
+    AddString(ToControlText(name));
 }
 
 size_t TItemComboBox::Transfer(void* buffer, TTransferDirection direction) {
@@ -37,13 +37,13 @@ size_t TModelTextEdit::Transfer(void* buffer, TTransferDirection direction) {
   if (size == 0)
     return 0;
   if (direction == TTransferDirection::Get) {
-    const std::string bytes = Utf16ToCp1252(QString::fromStdString(GetText()).toStdU16String());
+    const std::string bytes = FromControlText(GetText());
     const size_t n = std::min(bytes.size(), size - 1);
     std::memcpy(field, bytes.data(), n);
     field[n] = '\0';
   } else {
     const std::string_view bytes(field, strnlen(field, size));
-    SetText(QString::fromStdU16String(Cp1252ToUtf16(bytes)).toStdString());
+    SetText(ToControlText(bytes));
   }
   return size;
 }

@@ -3,6 +3,7 @@
 #include "editor/ItemDialogs.h"
 
 #include "editor/ItemDialog.h"
+#include "editor/PatchDialog.h"
 #include "ntn/BarLineData.h"
 #include "ntn/ClefData.h"
 #include "ntn/DynamicLevelData.h"
@@ -10,6 +11,7 @@
 #include "ntn/FlowDirection.h"
 #include "ntn/GenericControl.h"
 #include "ntn/KeyData.h"
+#include "ntn/PatchData.h"
 #include "ntn/PerformanceStyle.h"
 #include "ntn/SpecialEnding.h"
 #include "ntn/SustainPedal.h"
@@ -257,6 +259,8 @@ int EditItemInDialog(TWindow* parent, TNotatedItem& item) {
     return EditPerformanceStyle(parent, static_cast<TPerformanceStyle&>(item));
   case ItemTextExpression:
     return EditTextExpression(parent, static_cast<TTextExpression&>(item));
+  case ItemPatch:
+    return EditPatch(parent, static_cast<TPatchData&>(item), false);
   default:
     return 0;
   }

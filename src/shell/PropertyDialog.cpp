@@ -2,14 +2,19 @@
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/owl/Keys.h"
+#include "platform/win/SystemMetrics.h"
 #include "shell/WindowUtil.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -283,6 +288,76 @@ void TPropertyPage::EvChar(unsigned character, unsigned repeatCount, unsigned fl
 }
 
 // --- multi-line edit
+
+QWidget* TPPMultilineEdit::CreateControl(QWidget* parentWidget) {
+  // Made here rather than by the plain edit, whose one limit would cut the program's text too.
+  auto* edit = new QPlainTextEdit(QString::fromStdString(m_pending), parentWidget);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // What the user adds beyond the typed limit is taken back (a text set by the program may already lie
+  // beyond it; then nothing more can be added, but deleting still works). The document may not be changed
+  // while it reports a change, so the excess is noted here and removed once the change is done.
+  QObject::connect(edit->document(), &QTextDocument::contentsChange, edit,
+                   [this, edit](int at, int removed, int added) {
+                     if (m_setting || added <= removed)
+                       return;
+                     const int length = edit->document()->characterCount() - 1;
+                     const int before = length - added + removed;
+                     const int excess = std::min(added, length - std::max(m_typedLimit, before));
+                     if (excess > 0) {
+                       m_excessAt = at + added - excess;
+                       m_excess = excess;
+                     }
+                   });
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
+    if (m_excessAt >= 0) {
+      QTextCursor cursor(edit->document());
+      cursor.setPosition(m_excessAt);
+      cursor.setPosition(m_excessAt + m_excess, QTextCursor::KeepAnchor);
+      m_excessAt = -1;
+      cursor.removeSelectedText(); // changes the text again: the notification follows from there
+      MessageBeep(0);
+      return;
+    }
+    Notify(EN_CHANGE);
+  });
+  return edit;
+}
+
+void TPPMultilineEdit::SetText(const std::string& text) {
+  // Cut at a character, never inside a UTF-8 sequence.
+  const QString whole = QString::fromStdString(text);
+  m_pending = whole.size() > SetLimit ? whole.left(SetLimit).toStdString() : text;
+  m_setting = true;
+  TEdit::SetText(m_pending);
+  m_setting = false;
+}
+
+size_t TPPMultilineEdit::Transfer(void* buffer, TTransferDirection direction) {
+  if (direction == TTransferDirection::Get)
+    return TEdit::Transfer(buffer, direction);
+  const auto* field = static_cast<const char*>(buffer);
+  SetText(GetTransferTextCodec().Decode(std::string_view(field, strnlen(field, GetTextLimit()))).toStdString());
+  return GetTextLimit();
+}
+
+void TPPMultilineEdit::GetSelection(int& start, int& end) const {
+  start = end = 0;
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(GetWidget())) {
+    start = edit->textCursor().selectionStart();
+    end = edit->textCursor().selectionEnd();
+  }
+}
+
+void TPPMultilineEdit::SetSelection(int start, int end) {
+  auto* edit = qobject_cast<QPlainTextEdit*>(GetWidget());
+  if (!edit)
+    return;
+  const int length = edit->document()->characterCount() - 1;
+  QTextCursor cursor = edit->textCursor();
+  cursor.setPosition(std::clamp(start, 0, length));
+  cursor.setPosition(std::clamp(end, 0, length), QTextCursor::KeepAnchor);
+  edit->setTextCursor(cursor);
+}
 
 void TPPMultilineEdit::EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) {
   if (key == VK_ESCAPE && GetParent())

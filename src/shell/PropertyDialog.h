@@ -102,12 +102,33 @@ public:
   DECLARE_RESPONSE_TABLE(TPropertyPage);
 };
 
-// The multi-line edit of a page: Escape in it closes the dialog, as it would from any other control.
+// The multi-line edit of a page: Escape in it closes the dialog, as it would from any other control. The
+// user may type up to typedLimit characters; a text the program sets may be longer, up to SetLimit.
 class TPPMultilineEdit : public TEdit {
 public:
-  TPPMultilineEdit(TWindow* parent, unsigned id, unsigned textLimit) : TEdit(parent, id, textLimit, {}, true) {}
+  static constexpr int SetLimit = 32766;
+
+  TPPMultilineEdit(TWindow* parent, unsigned id, unsigned typedLimit)
+      : TEdit(parent, id, SetLimit + 1, {}, true), m_typedLimit(static_cast<int>(typedLimit)) {}
+  int GetTypedLimit() const { return m_typedLimit; }
+  // The program's text, kept whole up to SetLimit characters whatever the typed limit.
+  void SetText(const std::string& text);
+  size_t Transfer(void* buffer, TTransferDirection direction) override;
+  // The selection as character positions (start before end); (0, 0) without a window.
+  void GetSelection(int& start, int& end) const;
+  void SetSelection(int start, int end);
   void EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
   void EvChar(unsigned character, unsigned repeatCount, unsigned flags) override;
+
+protected:
+  QWidget* CreateControl(QWidget* parentWidget) override;
+
+private:
+  int m_typedLimit;
+  std::string m_pending; // the text before the window is made
+  bool m_setting = false;
+  int m_excessAt = -1; // where typed text ran past the limit, taken back once the change is done
+  int m_excess = 0;
 };
 
 // Gives every window below the window, at any depth, the stock variable-pitch font.

@@ -280,7 +280,7 @@ TEST(ItemDialogs, ValuesOutsideTheirListAreKept) {
 // --- every dialog on every kind of a real score
 
 bool HasItemDialog(int type) {
-  return type != ItemNote && type != ItemRest && type != ItemChord && type != ItemRestChord && type != ItemPatch;
+  return type != ItemNote && type != ItemRest && type != ItemChord && type != ItemRestChord;
 }
 
 // Changes what each control of the dialog shows: another row of every list, every box turned over, a

@@ -187,11 +187,14 @@ TEST_F(DdemlTest, OneTransactionAtATimeEvenWhenACallbackRunsAModalLoop) {
     for (int i = 0; i < 3 && conversation != 0; ++i)
       acknowledged += one.Execute(conversation, "x" + std::to_string(i)).done ? 1 : 0;
   };
-  QThread* other = QThread::create(client);
-  other->start();
-  ASSERT_TRUE(RunClient(client));
-  ASSERT_TRUE(other->wait(30000));
-  delete other;
+  // Both clients run beside this thread, whose event loop serves them until the last one is done.
+  ASSERT_TRUE(RunClient([&] {
+    QThread* other = QThread::create(client);
+    other->start();
+    client();
+    EXPECT_TRUE(other->wait(30000));
+    delete other;
+  }));
   EXPECT_EQ(acknowledged, 6);
   EXPECT_EQ(server.executes.size(), 6u);
   EXPECT_EQ(server.maxInside, 1);
