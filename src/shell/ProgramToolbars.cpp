@@ -25,3 +25,21 @@ TProgramToolbars CreateProgramToolbars(TFrameWindow& frame) {
   bars.Notes = MakeBar(frame, "Notes", NotesToolbarButtons(), TToolbarButtonGadget::Toggle, font);
   return bars;
 }
+
+TRegisteredToolbars::TRegisteredToolbars() {
+  for (size_t i = 0; i < ToolbarCount(); ++i)
+    if (TToolbar* bar = ToolbarAt(i))
+      m_bars.push_back(bar);
+}
+
+std::string TRegisteredToolbars::GetTitle(int index) const { return m_bars.at(static_cast<size_t>(index))->GetTitle(); }
+
+bool TRegisteredToolbars::IsHidden(int index) const {
+  return m_bars.at(static_cast<size_t>(index))->GetStyle() & ToolbarHidden;
+}
+
+void TRegisteredToolbars::SetHidden(int index, bool hidden) {
+  TToolbar& bar = *m_bars.at(static_cast<size_t>(index));
+  const uint16_t style = bar.GetStyle();
+  bar.SetStyle(static_cast<uint16_t>(hidden ? style | ToolbarHidden : style & ~ToolbarHidden), true);
+}

@@ -2,6 +2,10 @@
 // from its constructor, to put them on itself.
 #pragma once
 
+#include "shell/ToolbarDialog.h"
+
+#include <vector>
+
 class TFrameWindow;
 class TToolbar;
 
@@ -17,3 +21,17 @@ struct TProgramToolbars {
 // valid while the frame lives. The frame routes commands through ToolbarCommand and enablers through
 // ToolbarCommandEnable (Toolbar.h) before its own tables.
 TProgramToolbars CreateProgramToolbars(TFrameWindow& frame);
+
+// The registered tool bars, in registry order, as the "Toolbar List" dialog sees them; hiding and showing
+// goes through TToolbar::SetStyle with the bar's place remembered.
+class TRegisteredToolbars : public TToolbarSet {
+public:
+  TRegisteredToolbars();
+  int GetCount() const override { return static_cast<int>(m_bars.size()); }
+  std::string GetTitle(int index) const override;
+  bool IsHidden(int index) const override;
+  void SetHidden(int index, bool hidden) override;
+
+private:
+  std::vector<TToolbar*> m_bars;
+};

@@ -294,10 +294,10 @@ void TWindow::DetachWidget() {
     m_widget->removeEventFilter(m_bridge.get());
     m_widget->setProperty(WindowProperty, QVariant());
   }
-  // Later: the bridge may be delivering the event whose handler destroys the window (a close box, a
-  // double click that docks a floating bar).
+  // Kept until the window object goes: the bridge may be delivering the event whose handler destroys the
+  // window (a close box, a double click that docks a floating bar).
   if (m_bridge)
-    m_bridge.release()->deleteLater();
+    m_retiredBridge = std::move(m_bridge);
   m_widget = nullptr;
 }
 

@@ -181,6 +181,7 @@ private:
   HWND m_handle = 0;
   QPointer<QWidget> m_widget;
   std::unique_ptr<TWindowBridge> m_bridge;
+  std::unique_ptr<TWindowBridge> m_retiredBridge; // the bridge of a widget destroyed, until the object goes
   std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
   bool m_defaultRequested = false;
 
