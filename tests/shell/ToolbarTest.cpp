@@ -611,3 +611,23 @@ TEST_F(Toolbars, TheMainWindowsIdleWorkEnablesTheButtonsOfDockedAndFloatingBars)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Toolbars, TheToolbarListSeesTheRegisteredBarsAndShowsAndHidesThem) {
+  const TProgramToolbars bars = StartProgram();
+  TRegisteredToolbars list;
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetTitle(0), "File");
+  EXPECT_EQ(list.GetTitle(1), "Notes");
+  EXPECT_FALSE(list.IsHidden(1));
+  list.SetHidden(1, true);
+  EXPECT_TRUE(bars.Notes->GetStyle() & ToolbarHidden);
+  EXPECT_FALSE(bars.Notes->IsWindowVisible());
+  EXPECT_TRUE(list.IsHidden(1));
+  list.SetHidden(1, false);
+  EXPECT_EQ(bars.Notes->GetStyle(), 0x2880);
+  EXPECT_TRUE(bars.Notes->IsWindowVisible());
+}
+
+} // namespace
