@@ -10,10 +10,13 @@
 #include "shell/AppOptions.h"
 #include "shell/FileUtil.h"
 #include "shell/OptionsDialog.h"
+#include "shell/ProgramToolbars.h"
 #include "shell/QuavermarkApp.h"
 #include "shell/ScoreDocument.h"
 #include "shell/StatusBar.h"
 #include "shell/SysInfo.h"
+#include "shell/Toolbar.h"
+#include "shell/ToolbarDialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -93,6 +96,7 @@ DEFINE_RESPONSE_TABLE1(TQuavermarkFrame, TDecoratedMDIFrame)
   EV_COMMAND(5, CmSaveAll),
   EV_COMMAND(ExitCommand, CmExit),
   EV_COMMAND(205, CmAbout),
+  EV_COMMAND(CM_TOOLBARS, CmToolbars),
   EV_COMMAND(81, CmStop),
   EV_COMMAND_ENABLE(81, CeStop),
   EV_COMMAND_ENABLE(2, CeFileOpen),
@@ -109,7 +113,8 @@ TQuavermarkFrame::TQuavermarkFrame(const std::string& title, TMDIClient* client)
   AssignMenu(MainMenu());
   m_statusBar = new TMusicStatusBar(this);
   Insert(*m_statusBar, Bottom);
-  // The tool bars "File" and "Notes" go here, along the top, "File" first.
+  // The tool bars "File" and "Notes", along the top, "File" first.
+  CreateProgramToolbars(*this);
   Frame = this;
 }
 
@@ -206,13 +211,23 @@ void TQuavermarkFrame::CmExit() { PostMessage(WM_CLOSE); }
 // --- routing
 
 bool TQuavermarkFrame::EvCommand(unsigned id) {
+  // The tool bars' show/hide commands first.
+  if (ToolbarCommand(id))
+    return true;
   const bool handled = TDecoratedMDIFrame::EvCommand(id);
   if (Frame == this)
     m_statusBar->ClearText();
   return handled;
 }
 
-bool TQuavermarkFrame::EvCommandEnable(TCommandEnabler& ce) { return TDecoratedMDIFrame::EvCommandEnable(ce); }
+bool TQuavermarkFrame::EvCommandEnable(TCommandEnabler& ce) {
+  return ToolbarCommandEnable(ce) || TDecoratedMDIFrame::EvCommandEnable(ce);
+}
+
+void TQuavermarkFrame::CmToolbars() {
+  TRegisteredToolbars toolbars;
+  RunToolbarDialog(this, toolbars);
+}
 
 // --- messages
 

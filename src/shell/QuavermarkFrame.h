@@ -71,6 +71,8 @@ public:
   void CmSaveAll();
   void CmExit();
   void CmAbout();
+  // "Toolbar List": shows and hides the tool bars.
+  void CmToolbars();
   void CmHelp(unsigned id);
   void CmStop() { StopPlay(); }
   void CeStop(TCommandEnabler& ce);
