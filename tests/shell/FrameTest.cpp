@@ -11,6 +11,8 @@
 
 #include "common/DdeTestSupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -145,6 +147,21 @@ TEST_F(TFrameTest, WhileActiveThePortsFollowTheApplicationOnlyInThatMode) {
     App.reset();
     Factory.Windows.clear();
   }
+}
+
+TEST_F(TFrameTest, TheMainMenuAcceleratorsReachTheFrame) {
+  Start();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, QString(QChar(15)));
+  QApplication::sendEvent(Frame->GetClient()->GetWidget(), &key);
+  ASSERT_EQ(FileDialogs.Requests.size(), 1u); // Ctrl+O: the Open dialog
+  EXPECT_EQ(FileDialogs.Requests[0].DefaultExtension, "QVR");
+}
+
+TEST_F(TFrameTest, UndoStepsAreNamedAfterTheMainMenusItems) {
+  Start();
+  EXPECT_EQ(GetUndoActionName(1, 34), "Paste");
+  EXPECT_EQ(GetUndoActionName(2, 158), "Multi-point Controller");
+  EXPECT_EQ(GetUndoActionName(3, 3), "Chord Item Delete");
 }
 
 TEST_F(TFrameTest, TheHelpCommandsCallTheirTopics) {
