@@ -166,23 +166,20 @@ void TScoreEdit::SetupWindow() {
   SelectPartition(first);
 }
 
-void TScoreEdit::PlaceScrollBars() {
-  QWidget* widget = GetWidget();
-  if (!widget || !m_hBar)
+void TScoreEdit::PlaceScrollBars(int width, int height) {
+  m_clientWidth = width;
+  m_clientHeight = height;
+  if (!m_hBar)
     return;
-  const int w = widget->width(), h = widget->height();
   const int barW = m_vBar->sizeHint().width(), barH = m_hBar->sizeHint().height();
   m_hBar->setVisible(m_scrollBarsShown);
   m_vBar->setVisible(m_scrollBarsShown);
-  if (m_scrollBarsShown) {
-    m_hBar->setGeometry(0, h - barH, std::max(w - barW, 0), barH);
-    m_vBar->setGeometry(w - barW, 0, barW, std::max(h - barH, 0));
-    m_clientWidth = std::max(w - barW, 0);
-    m_clientHeight = std::max(h - barH, 0);
-  } else {
-    m_clientWidth = w;
-    m_clientHeight = h;
-  }
+  if (!m_scrollBarsShown)
+    return;
+  m_hBar->setGeometry(0, height - barH, std::max(width - barW, 0), barH);
+  m_vBar->setGeometry(width - barW, 0, barW, std::max(height - barH, 0));
+  m_clientWidth = std::max(width - barW, 0);
+  m_clientHeight = std::max(height - barH, 0);
 }
 
 void TScoreEdit::InvalidateRect(const TRect& rect) {
@@ -215,9 +212,7 @@ void TScoreEdit::Refresh() {
 
 void TScoreEdit::EvSize(const TSize& size) {
   const int oldHeight = m_clientHeight;
-  m_clientWidth = size.cx;
-  m_clientHeight = size.cy;
-  PlaceScrollBars();
+  PlaceScrollBars(size.cx, size.cy);
   if (m_clientHeight > oldHeight && m_yOffset < 0)
     m_yOffset = std::min(m_yOffset + (m_clientHeight - oldHeight), 0);
   Refresh();
@@ -681,7 +676,8 @@ void TScoreEdit::SetActiveLook(bool active) {
     return;
   m_activeLook = active;
   m_scrollBarsShown = active;
-  PlaceScrollBars();
+  if (QWidget* widget = GetWidget())
+    PlaceScrollBars(widget->width(), widget->height());
   ColorLines();
   if (active)
     UpdateScrollBars();
@@ -707,6 +703,23 @@ void TScoreEdit::EvKillFocus() {
   m_caret->Detach();
   if (TMusicStatusBar* bar = StatusBar())
     bar->SetMessageText(" ");
+}
+
+void TScoreEdit::EvLButtonDown(unsigned modKeys, const TPoint& point) {
+  if (!HasFocus())
+    SetFocus();
+  if (modKeys & (MK_CONTROL | MK_MBUTTON | MK_RBUTTON))
+    return;
+  const int y = point.y - m_yOffset;
+  if (modKeys & MK_SHIFT)
+    MoveCaretToPoint(point.x, y, true);
+  else
+    ClickAt(point.x, y);
+}
+
+void TScoreEdit::EvMouseMove(unsigned modKeys, const TPoint& point) {
+  if (modKeys & MK_LBUTTON)
+    MoveCaretToPoint(point.x, point.y - m_yOffset, true);
 }
 
 // --- the editing logic's host

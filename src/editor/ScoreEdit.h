@@ -144,6 +144,10 @@ public:
 
   void EvSetFocus() override;
   void EvKillFocus() override;
+  // A press makes the line under it active and puts the insertion point there (with Shift, extends the
+  // selection to it); moving with the left button held extends the selection.
+  void EvLButtonDown(unsigned modKeys, const TPoint& point) override;
+  void EvMouseMove(unsigned modKeys, const TPoint& point) override;
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
@@ -153,7 +157,8 @@ private:
   bool ActivateLine(int line, int x, int y, bool keepCaretX);
   void ColorLines();
   void UpdateScrollBars();
-  void PlaceScrollBars();
+  // The scroll bars along the edges of a window of that size; the client size is what they leave.
+  void PlaceScrollBars(int width, int height);
   void InvalidateRect(const TRect& rect);
   void InvalidateItem(int line, int itemIndex);
   void ReplaceCaret();

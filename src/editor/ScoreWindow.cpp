@@ -13,6 +13,7 @@
 #include "platform/file/FileName.h"
 #include "platform/owl/CommandEnabler.h"
 #include "platform/owl/Services.h"
+#include "platform/win/SystemMetrics.h"
 #include "shell/AppOptions.h"
 #include "shell/MessageBox.h"
 #include "shell/QuavermarkApp.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -127,6 +130,9 @@ TScoreWindow::TScoreWindow(TMDIClient& client, const std::string& path, std::uni
 }
 
 TScoreWindow::~TScoreWindow() {
+  // The editing control goes before the score and the undo history it works on.
+  delete m_edit;
+  m_edit = nullptr;
   if (!IsUntitled())
     if (TQuavermarkApp* app = GetQuavermarkApp())
       app->AddToHistory(m_path, m_score->GetSongInfo().title);
@@ -142,8 +148,13 @@ void TScoreWindow::SetupWindow() {
     SetUntitled(true);
     SetModified(true);
   }
-  if (QWidget* widget = GetWidget(); widget && widget->size().width() < 200)
-    widget->resize(640, 400);
+  ApplyTrackSizes();
+  if (QWidget* widget = GetWidget())
+    widget->resize(std::max(widget->width(), 640), std::max(widget->height(), 400));
+  // A new window opens maximized when the one in front is.
+  if (auto* client = dynamic_cast<TMDIClient*>(GetParent()))
+    if (TMDIChild* front = client->GetActiveMDIChild(); front && front != this && front->IsMaximized())
+      Show(SW_SHOWMAXIMIZED);
   SizeEditor();
   PostMessage(WM_NEWSONGSETUP);
 }
@@ -177,16 +188,46 @@ LRESULT TScoreWindow::EvNewSongSetup(WPARAM, LPARAM) {
 
 // --- size, activation and focus
 
+TRect TScoreWindow::InnerRect() const {
+  const QWidget* inner = GetClientWidget();
+  return inner ? TRect{0, 0, inner->width(), inner->height()} : TRect{};
+}
+
 void TScoreWindow::SizeEditor() {
-  if (!m_edit->IsCreated())
+  QWidget* inner = GetClientWidget();
+  QWidget* edit = m_edit->GetWidget();
+  if (!inner || !edit)
     return;
-  const TRect client = GetClientRect();
-  m_edit->MoveWindow(0, 0, client.right - client.left, client.bottom - client.top);
-  m_edit->EvSize(TSize{client.right - client.left, client.bottom - client.top});
+  // The control follows every size of the area through a layout of its own.
+  if (!inner->layout()) {
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+  }
+  if (inner->layout()->indexOf(edit) < 0)
+    inner->layout()->addWidget(edit);
+  const TRect client = InnerRect();
+  m_edit->EvSize(TSize{client.right, client.bottom});
+}
+
+void TScoreWindow::ApplyTrackSizes() {
+  QWidget* widget = GetWidget();
+  if (!widget)
+    return;
+  const int s = m_edit->GetStaffSize();
+  int frameWidth = 0;
+  if (TWindow* client = GetParent(); client && client->GetWidget())
+    frameWidth = client->GetWidget()->width();
+  const int minWidth = std::max(20 * s + GetSystemMetrics(SM_CXVSCROLL) + GetSystemMetrics(SM_CXMIN), frameWidth / 2);
+  const int minHeight = 12 * s + GetSystemMetrics(SM_CYHSCROLL) + GetSystemMetrics(SM_CYMIN);
+  widget->setMinimumSize(minWidth, minHeight);
+  widget->setMaximumSize(2 * GetSystemMetrics(SM_CXSCREEN), 2 * GetSystemMetrics(SM_CYSCREEN));
 }
 
 void TScoreWindow::EvMDISize(unsigned sizeType, const TSize& size) {
   TScoreDocument::EvMDISize(sizeType, size);
+  if (sizeType == SIZE_RESTORED)
+    ApplyTrackSizes();
   SizeEditor();
   SetEditorActive(IsActiveChild() && !IsPlayingWindow() && sizeType != SIZE_MINIMIZED);
 }
@@ -332,7 +373,7 @@ void TScoreWindow::CmRevert() {
   if (!fresh)
     return;
   m_undo->Clear();
-  const TRect client = GetClientRect();
+  const TRect client = InnerRect();
   TScoreEdit* old = m_edit;
   old->Destroy();
   m_edit = nullptr;

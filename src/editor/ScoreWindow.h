@@ -101,7 +101,12 @@ protected:
   void SetupWindow() override;
 
 private:
+  // The area inside the window's frame that the editing control fills.
+  TRect InnerRect() const;
   void SizeEditor();
+  // The smallest and largest size the user can give the window: room for 20 by 12 staff sizes (and at
+  // least half the frame's width), at most twice the screen.
+  void ApplyTrackSizes();
   void SyncModified();
 
   std::string m_path;

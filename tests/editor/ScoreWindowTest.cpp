@@ -7,6 +7,7 @@
 #include "editor/ScoreBuilder.h"
 #include "editor/ScoreEdit.h"
 #include "editor/ZoomDialog.h"
+#include "ntn/BarLineData.h"
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
 #include "ntn/NotatedItem.h"
@@ -20,6 +21,9 @@
 
 #include "DialogDriver.h"
 #include "common/EventLoop.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +400,67 @@ TEST_F(ScoreWindowTest, SaveAsksAboutOlderFilesAndKeepsABackup) {
   ASSERT_TRUE(backup);
   EXPECT_EQ(backup->GetStaff(0)->GetItemCount(), first->GetStaff(0)->GetItemCount());
   std::system(("rm -rf " + std::string(dir)).c_str());
+}
+
+TEST_F(ScoreWindowTest, ThePlayHighlightFollowsARepeatBack) {
+  auto score = ScoreOf({"Main"}, 4);
+  // Bars of four notes and a bar line: the bar line at item 5 sends play back to item 1 once.
+  auto* close = dynamic_cast<TBarLineData*>(score->GetStaff(0)->GetItem(5));
+  ASSERT_NE(close, nullptr);
+  close->Set(BarLocalRepeatClose, 2);
+  TScoreWindow* window = Open(std::move(score));
+  TScoreEdit& edit = window->GetEditor();
+  const int quarter = edit.GetActiveStaff()->GetItem(1)->GetDuration();
+  ASSERT_GT(quarter, 0);
+  edit.StartPlayHighlight(0);
+  std::vector<int> played;
+  for (int beat = 0; beat < 12; ++beat) {
+    edit.ShowPlayPosition(beat * quarter + quarter / 2);
+    played.push_back(edit.GetPlayHighlight(0));
+  }
+  EXPECT_EQ(played, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4, 6, 7, 8, 9}));
+  edit.EndPlayHighlight();
+  EXPECT_EQ(edit.GetPlayHighlight(0), -1);
+}
+
+TEST_F(ScoreWindowTest, TheSelectionIsPaintedInvertedOverTheStaff) {
+  TScoreWindow* window = Open(ScoreOf({"Main"}, 3));
+  TScoreEdit& edit = window->GetEditor();
+  edit.SetActiveLook(true);
+  edit.SetCursor(2);
+  const QImage plain = edit.GetWidget()->grab().toImage();
+  edit.SetCursor(5, true);
+  const QImage selected = edit.GetWidget()->grab().toImage();
+  const TRect band = edit.SelectionRect(2, 5);
+  ASSERT_LT(band.left, band.right);
+  ASSERT_LT(band.top, band.bottom);
+  int inverted = 0, same = 0, sampled = 0;
+  for (int y = band.top + 1; y < band.bottom - 1; y += 3)
+    for (int x = band.left + 1; x < band.right - 1; x += 3) {
+      ++sampled;
+      const QRgb a = plain.pixel(x, y), b = selected.pixel(x, y);
+      inverted += (qRed(a) ^ 0xff) == qRed(b) && (qGreen(a) ^ 0xff) == qGreen(b) ? 1 : 0;
+    }
+  for (int x = band.right + 2; x < band.right + 40 && x < plain.width(); ++x)
+    same += plain.pixel(x, band.top + 2) == selected.pixel(x, band.top + 2) ? 1 : 0;
+  EXPECT_EQ(inverted, sampled);
+  EXPECT_GT(same, 0);
+  // Collapsing the selection where it began paints the staff as it was.
+  edit.SetCursor(2);
+  EXPECT_EQ(edit.GetWidget()->grab().toImage(), plain);
+}
+
+TEST_F(ScoreWindowTest, GrowingTheWindowWhileScrolledDownPullsTheViewDown) {
+  TScoreWindow* window = Open(ScoreOf({"Main", "Main", "Main", "Main", "Main", "Main"}, 2));
+  TScoreEdit& edit = window->GetEditor();
+  edit.EvSize(TSize{500, 150});
+  edit.ScrollVertically(120);
+  const int scrolled = edit.GetVerticalOffset();
+  ASSERT_LT(scrolled, -60);
+  edit.EvSize(TSize{500, 200});
+  EXPECT_EQ(edit.GetVerticalOffset(), std::min(scrolled + 50, 0));
+  edit.EvSize(TSize{500, 900});
+  EXPECT_EQ(edit.GetVerticalOffset(), 0);
 }
 
 } // namespace
