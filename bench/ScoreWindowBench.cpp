@@ -17,6 +17,7 @@
 #include "platform/owl/MdiWindows.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,19 +55,18 @@ struct TBenchFrame {
   TMDIFrame* frame = nullptr;
 };
 
-// Painting the window's visible view now, as a paint event does.
+// Painting the window's whole visible view now, through its paint handler, shown on screen or not.
 void PaintNow(TScoreEdit& edit) {
-  QWidget* widget = edit.GetWidget();
-  widget->repaint();
+  const QPixmap view = edit.GetWidget()->grab();
+  (void)view;
 }
 
 void FigureOpenAndPaint(TBenchRun& run) {
   TBenchFrame frame;
   for (int i = 0; i < run.Count(); ++i) {
-    std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
     TScoreWindow* window = nullptr;
     run.Time([&] {
-      window = new TScoreWindow(*frame.client, run.Input(BenchScore), std::move(score));
+      window = new TScoreWindow(*frame.client, run.Input(BenchScore), ReadBenchScore(run));
       window->Create();
       window->GetWidget()->resize(900, 600);
       window->GetWidget()->show();
@@ -92,6 +92,11 @@ void FigureEditStep(TBenchRun& run) {
   window->GetWidget()->resize(900, 600);
   window->GetWidget()->show();
   TScoreEdit& edit = window->GetEditor();
+  // The staves of the score are full: room for the notes the steps enter is made near the end.
+  TMusicStaff& active = *edit.GetActiveStaff();
+  active.DeleteRange(active.GetLastIndex() - 601, active.GetLastIndex() - 2);
+  run.Require(!active.IsFull(), "no room could be made");
+  edit.RebuildStaffViews();
   TEntryState entryState;
   TItemPrototypes prototypes;
   TNoteEntry entry(edit.GetState(), entryState, prototypes);

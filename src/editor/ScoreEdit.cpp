@@ -34,11 +34,6 @@ constexpr int kHighestNotationSize = 50;
 // An option that names a score colour, kept to the six colours.
 int ColorOption(TOption::TIndex option) { return std::clamp(AppOptions[option], 0, 5); }
 
-TMusicStatusBar* StatusBar() {
-  TQuavermarkFrame* frame = GetQuavermarkFrame();
-  return frame ? &frame->GetStatusBar() : nullptr;
-}
-
 int ScreenNotationSize(const TMusicScore& score) {
   return std::clamp(score.GetScreenNotationSize(), kLowestNotationSize, kHighestNotationSize);
 }
@@ -53,6 +48,11 @@ void ApplyBackground(QWidget& widget) {
 }
 
 } // namespace
+
+TMusicStatusBar* GetFrameStatusBar() {
+  TQuavermarkFrame* frame = GetQuavermarkFrame();
+  return frame ? &frame->GetStatusBar() : nullptr;
+}
 
 int ZoomedSize(int present, int wanted) {
   if (wanted % 2 != 0)
@@ -71,6 +71,12 @@ std::string StaffStatusText(const TMusicStaff& staff) {
                 staff.GetName().c_str());
   return text;
 }
+
+// clang-format off
+DEFINE_RESPONSE_TABLE1(TScoreEdit, TWindow)
+  EV_COMMAND_RANGE(CM_ZOOMIN, CM_ZOOM, CmZoom),
+END_RESPONSE_TABLE;
+// clang-format on
 
 TScoreEdit::TScoreEdit(TMusicScore& score, TUndoActionMgr& undo, TWindow* parent, unsigned id, const std::string& text,
                        const TRect& rect)
@@ -689,7 +695,7 @@ void TScoreEdit::ShowStatus() {
   TMusicStaff* staff = GetActiveStaff();
   if (!staff)
     return;
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetMessageText("%s", StaffStatusText(*staff).c_str());
 }
 
@@ -701,7 +707,7 @@ void TScoreEdit::EvSetFocus() {
 
 void TScoreEdit::EvKillFocus() {
   m_caret->Detach();
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetMessageText(" ");
 }
 

@@ -21,6 +21,7 @@ class TMusicFonts;
 class TMusicRunningData;
 class TMusicScore;
 class TMusicStaff;
+class TMusicStatusBar;
 class TQMXCaret;
 class TScoreDrawInfo;
 class TStaffDrawInfo;
@@ -34,6 +35,9 @@ enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, Thum
 inline constexpr unsigned CM_ZOOMIN = 48;
 inline constexpr unsigned CM_ZOOMOUT = 49;
 inline constexpr unsigned CM_ZOOM = 50;
+
+// The main frame's status bar, null while there is no frame.
+TMusicStatusBar* GetFrameStatusBar();
 
 // The new screen notation size for a zoom from `present` to `wanted`: an odd size moves one further from
 // the present one, then the result is kept within 2 to 50.
@@ -189,4 +193,7 @@ private:
   TRect m_initialRect;
   QScrollBar* m_hBar = nullptr;
   QScrollBar* m_vBar = nullptr;
+
+public:
+  DECLARE_RESPONSE_TABLE(TScoreEdit);
 };

@@ -25,14 +25,15 @@ void TScoreEdit::ReplaceCaret() {
 }
 
 void TScoreEdit::CmZoom(unsigned command) {
-  const int present = m_score.GetScreenNotationSize();
+  // The size in use: a size outside 2 to 50 in the file is shown (and zoomed from) as the nearest one.
+  const int present = std::clamp(m_score.GetScreenNotationSize(), 2, 50);
   int wanted = present;
   if (command == CM_ZOOMIN) {
     wanted = present + 4;
   } else if (command == CM_ZOOMOUT) {
     wanted = present - 4;
   } else {
-    int32_t typed = std::clamp(present, TZoomDlg::MinLevel, TZoomDlg::MaxLevel);
+    int32_t typed = present;
     if (!RunZoomDialog(this, typed))
       return;
     wanted = typed;

@@ -30,13 +30,8 @@
 
 namespace {
 
-TMusicStatusBar* StatusBar() {
-  TQuavermarkFrame* frame = GetQuavermarkFrame();
-  return frame ? &frame->GetStatusBar() : nullptr;
-}
-
 void ClearStatusText() {
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->ClearText();
 }
 
@@ -57,6 +52,22 @@ void SetLastDirectory(const std::string& path) {
 
 // A window's path that names a file on disk rather than a new song.
 bool IsFilePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// The save dialog on the proposal, with the hint in the status bar while it runs; the chosen path, empty
+// when cancelled.
+std::string RunSaveDialog(TWindow* owner, const TSaveProposal& proposal, TFileDialogRequest request, unsigned hint) {
+  request.Kind = TFileDialogRequest::Save;
+  request.OverwritePrompt = true;
+  request.FileName = proposal.name;
+  request.InitialDirectory = proposal.directory.empty() ? LastDirectory() : proposal.directory;
+  TMusicStatusBar* bar = GetFrameStatusBar();
+  if (bar)
+    bar->SetHintId(hint);
+  const std::string chosen = GetFileDialogService().Run(owner, request);
+  if (bar)
+    bar->ClearHint();
+  return chosen;
+}
 
 constexpr unsigned SaveAsHintId = 518;
 constexpr unsigned ExportHintId = 519;
@@ -110,7 +121,7 @@ END_RESPONSE_TABLE;
 
 TScoreWindow::TScoreWindow(TMDIClient& client, const std::string& path, std::unique_ptr<TMusicScore> score)
     : TScoreDocument(client, path), m_path(path), m_score(std::move(score)) {
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetText("Constructing Score Window");
   if (!m_score)
     m_score = std::make_unique<TMusicScore>(TSongInfo{});
@@ -238,11 +249,11 @@ void TScoreWindow::EvMDIActivate(TWindow* activated, TWindow* deactivated) {
     m_edit->EnableWindow(false);
     return;
   }
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->ClearHint();
   if (IsPlayingWindow()) {
-    if (TQuavermarkApp* app = GetQuavermarkApp(); app && StatusBar())
-      StatusBar()->SetMessageText("Playing Buffer: %d", app->GetMidiPlayer().GetNextBlock() - 1);
+    if (TQuavermarkApp* app = GetQuavermarkApp(); app && GetFrameStatusBar())
+      GetFrameStatusBar()->SetMessageText("Playing Buffer: %d", app->GetMidiPlayer().GetNextBlock() - 1);
   } else if (!WasMinimized()) {
     SetEditorActive(true);
   }
@@ -315,7 +326,7 @@ bool TScoreWindow::Save() {
     if (answer != IDYES)
       return false;
   }
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetText("Saving %s...", m_path.c_str());
   if (AppOptions[TOption::SaveBackups] && !MakeScoreBackup(m_path))
     if (ShowMessage<MsgBackupFailed>(this, m_path) != IDYES)
@@ -329,19 +340,10 @@ bool TScoreWindow::Save() {
 }
 
 bool TScoreWindow::SaveAs() {
-  const TSaveProposal proposal = ProposeSaveName(m_path);
   TFileDialogRequest request;
-  request.Kind = TFileDialogRequest::Save;
   request.Filter = "QVR Files|*.QVR|";
   request.DefaultExtension = "QVR";
-  request.OverwritePrompt = true;
-  request.FileName = proposal.name;
-  request.InitialDirectory = proposal.directory.empty() ? LastDirectory() : proposal.directory;
-  if (TMusicStatusBar* bar = StatusBar())
-    bar->SetHintId(SaveAsHintId);
-  const std::string chosen = GetFileDialogService().Run(this, request);
-  if (TMusicStatusBar* bar = StatusBar())
-    bar->ClearHint();
+  const std::string chosen = RunSaveDialog(this, ProposeSaveName(m_path), request, SaveAsHintId);
   if (chosen.empty())
     return false;
   SetFilePath(chosen);
@@ -392,20 +394,11 @@ void TScoreWindow::CeRevert(TCommandEnabler& ce) {
 }
 
 void TScoreWindow::CmExport() {
-  const TSaveProposal proposal = ProposeExportName(m_path, IsUntitled());
   TFileDialogRequest request;
-  request.Kind = TFileDialogRequest::Save;
   request.Title = "Export to Midi File";
   request.Filter = "MIDI Files (*.mid)|*.mid|";
   request.DefaultExtension = "mid";
-  request.OverwritePrompt = true;
-  request.FileName = proposal.name;
-  request.InitialDirectory = proposal.directory.empty() ? LastDirectory() : proposal.directory;
-  if (TMusicStatusBar* bar = StatusBar())
-    bar->SetHintId(ExportHintId);
-  const std::string chosen = GetFileDialogService().Run(this, request);
-  if (TMusicStatusBar* bar = StatusBar())
-    bar->ClearHint();
+  const std::string chosen = RunSaveDialog(this, ProposeExportName(m_path, IsUntitled()), request, ExportHintId);
   if (chosen.empty())
     return;
   SetLastDirectory(chosen);
@@ -465,7 +458,7 @@ void TScoreWindow::CePartition(TCommandEnabler& ce) {
 
 void TScoreWindow::CmAuditScore() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetText("Auditing %s...", m_path.c_str());
   for (int i = 0; i < m_score->GetStaffCount(); ++i)
     m_score->GetStaff(i)->Audit();

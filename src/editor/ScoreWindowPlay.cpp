@@ -14,15 +14,6 @@
 #include "shell/QuavermarkFrame.h"
 #include "shell/StatusBar.h"
 
-namespace {
-
-TMusicStatusBar* StatusBar() {
-  TQuavermarkFrame* frame = GetQuavermarkFrame();
-  return frame ? &frame->GetStatusBar() : nullptr;
-}
-
-} // namespace
-
 int TScoreWindow::ComputePlayStart() const {
   if (!AppOptions[TOption::PlayFromCaret])
     return 0;
@@ -46,11 +37,11 @@ void TScoreWindow::CmPlay() {
   ports.SetActive(true);
   if (ports.TestPorts() != 0)
     ShowMessage<MsgDeviceWarning>(this);
-  if (TMusicStatusBar* bar = StatusBar())
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetText("Compiling composition");
   StartPlay();
   if (IsPlayingWindow()) {
-    if (TMusicStatusBar* bar = StatusBar()) {
+    if (TMusicStatusBar* bar = GetFrameStatusBar()) {
       bar->ClearText();
       bar->SetMessageText("Playing Buffer: %d", 1);
     }
@@ -64,7 +55,7 @@ bool TScoreWindow::StartPlay() {
   TQuavermarkFrame* frame = GetQuavermarkFrame();
   if (!app || !frame)
     return false;
-  TMusicStatusBar* bar = StatusBar();
+  TMusicStatusBar* bar = GetFrameStatusBar();
   if (bar)
     bar->SetText("Allocating buffers");
   TMidiFileBuf& song = GetSongBuffer();

@@ -1,6 +1,8 @@
 #include "editor/ScoreWindow.h"
 
 #include "drawing/MusicFonts.h"
+#include "drawing/ScoreDrawInfo.h"
+#include "drawing/StaffDrawInfo.h"
 #include "editor/EntryState.h"
 #include "editor/ItemPrototypes.h"
 #include "editor/NoteEntry.h"
@@ -461,6 +463,33 @@ TEST_F(ScoreWindowTest, GrowingTheWindowWhileScrolledDownPullsTheViewDown) {
   EXPECT_EQ(edit.GetVerticalOffset(), std::min(scrolled + 50, 0));
   edit.EvSize(TSize{500, 900});
   EXPECT_EQ(edit.GetVerticalOffset(), 0);
+}
+
+TEST_F(ScoreWindowTest, SizesAndColoursOutsideTheirRangesAreKeptInside) {
+  AppOptions[TOption::ActiveStaffColor] = 9;
+  AppOptions[TOption::InactiveStaffColor] = -3;
+  // The size used, and the size stored after a zoom in from it (nothing changes when the size in use is
+  // already the largest).
+  struct TCase {
+    int stored, used, zoomed;
+  } cases[] = {{0, 2, 6}, {-8, 2, 6}, {200, 50, 200}, {12, 12, 16}};
+  for (const TCase& c : cases) {
+    auto score = ScoreOf({"Main", "Main"}, 1);
+    score->SetScreenNotationSize(c.stored);
+    TScoreWindow* window = Open(std::move(score));
+    TScoreEdit& edit = window->GetEditor();
+    EXPECT_EQ(edit.GetStaffSize(), TMusicFonts::ScreenStaffSpace(c.used)) << c.stored;
+    edit.SetActiveLook(false);
+    edit.SetActiveLook(true);
+    EXPECT_EQ(edit.GetActiveLine()->GetColor(), 5);
+    EXPECT_EQ(edit.GetLayout().GetStaffInfo(1)->GetColor(), 0);
+    // A zoom through the command route of the control.
+    edit.EvCommand(CM_ZOOMIN);
+    EXPECT_EQ(window->GetScore()->GetScreenNotationSize(), c.zoomed) << c.stored;
+    window->SetModified(false);
+    window->CloseWindow();
+    RunEventLoopFor(10);
+  }
 }
 
 } // namespace
