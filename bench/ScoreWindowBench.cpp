@@ -17,7 +17,7 @@
 #include "platform/owl/MdiWindows.h"
 
 #include <QApplication>
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 #include <algorithm>
@@ -55,10 +55,14 @@ struct TBenchFrame {
   TMDIFrame* frame = nullptr;
 };
 
-// Painting the window's whole visible view now, through its paint handler, shown on screen or not.
+// Painting the window's whole visible view now, through its paint handler, into an image that stands for
+// the screen (the windows of the figures are not on a screen, so a paint event would paint nothing).
 void PaintNow(TScoreEdit& edit) {
-  const QPixmap view = edit.GetWidget()->grab();
-  (void)view;
+  static QImage screen;
+  QWidget* widget = edit.GetWidget();
+  if (screen.size() != widget->size())
+    screen = QImage(widget->size(), QImage::Format_ARGB32_Premultiplied);
+  widget->render(&screen);
 }
 
 void FigureOpenAndPaint(TBenchRun& run) {
@@ -129,9 +133,23 @@ void FigureEditStep(TBenchRun& run) {
   window->SetModified(false);
 }
 
+// The repaint of the visible view alone, nothing changed: the share of the edit step that painting takes.
+void FigureRepaint(TBenchRun& run) {
+  TBenchFrame frame;
+  auto* window = new TScoreWindow(*frame.client, run.Input(BenchScore), ReadBenchScore(run));
+  window->Create();
+  window->GetWidget()->resize(900, 600);
+  window->GetWidget()->show();
+  TScoreEdit& edit = window->GetEditor();
+  for (int i = 0; i < run.Count(); ++i)
+    run.Time([&] { PaintNow(edit); });
+  run.Note("repaint: p95 " + std::to_string(Percentile(run.Samples(), 0.95)) + " ms");
+}
+
 const std::vector<TBenchFigure> Figures = {
     {"scorewin-open-paint", 300, 0, 5, 1, FigureOpenAndPaint},
     {"scorewin-edit-step", 10, 0, 1000, 10, FigureEditStep},
+    {"scorewin-repaint", 0, 0, 200, 5, FigureRepaint},
 };
 
 } // namespace
