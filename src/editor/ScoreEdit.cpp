@@ -3,7 +3,9 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/ScoreDrawInfo.h"
 #include "drawing/StaffDrawInfo.h"
+#include "editor/GotoDialog.h"
 #include "editor/ItemDialogs.h"
+#include "editor/TransposeDialog.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/MusicScore.h"
 #include "ntn/MusicStaff.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPoint>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWidget>
@@ -735,3 +738,18 @@ void TScoreEdit::Beep(TEditBeep) { QApplication::beep(); }
 bool TScoreEdit::EditItem(TNotatedItem& item) { return EditItemInDialog(this, item) != 0; }
 
 bool TScoreEdit::PersistentNoteTools() const { return AppOptions[TOption::PersistentNoteTools] != 0; }
+
+bool TScoreEdit::AskTranspose(TTransposeChoice& choice) { return RunTransposeDialog(choice); }
+
+bool TScoreEdit::WarnTransposeConflict(TTransposeConflicts& conflicts) {
+  return RunTransposeWarning(this, conflicts, GetCaretScreenY());
+}
+
+bool TScoreEdit::AskGotoMeasure(int& value, int minimum, int maximum) {
+  return RunGotoDialog(this, value, minimum, maximum);
+}
+
+int TScoreEdit::GetCaretScreenY() const {
+  QWidget* widget = GetWidget();
+  return widget ? widget->mapToGlobal(QPoint(0, GetCaretY())).y() : GetCaretY();
+}

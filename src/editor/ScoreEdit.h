@@ -145,6 +145,12 @@ public:
   void Beep(TEditBeep kind) override;
   bool EditItem(TNotatedItem& item) override;
   bool PersistentNoteTools() const override;
+  TWindow* GetWindow() const override { return const_cast<TScoreEdit*>(this); }
+  void InvalidateAll() override { Invalidate(); }
+  bool AskTranspose(TTransposeChoice& choice) override;
+  bool WarnTransposeConflict(TTransposeConflicts& conflicts) override;
+  bool AskGotoMeasure(int& value, int minimum, int maximum) override;
+  int GetCaretScreenY() const override;
 
   void EvSetFocus() override;
   void EvKillFocus() override;
