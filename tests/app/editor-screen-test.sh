@@ -7,7 +7,7 @@
 set -uo pipefail
 program=$1 score=$2 out=$3
 
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert compare; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -63,9 +63,11 @@ timeout 30 "$program" "$work/second.qvr" >"$work/second.log" 2>&1 || { cat "$wor
 kill -0 "$pid" 2>/dev/null || fail "the editor ended when a second start handed it a file"
 sleep 1
 import -window root "$out/qvr95-second-start.png" || fail "no screenshot"
-# The second score's window comes in front, cascaded to the right of the first one's edge: there the free
-# grey of the first screenshot is covered.
-[ "$(pixel 490 200 "$out/qvr95-second-start.png")" != "$(pixel 490 200)" ] || fail "the handed-over file has no window"
+# The second score's window comes in front: the first one's title bar loses the active colour, and a
+# window's worth of the screen (more than 300 by 200 pixels) has changed.
+[ "$(pixel 150 30 "$out/qvr95-second-start.png")" != "$(pixel 150 30)" ] || fail "the handed-over file has no window in front"
+changed=$(compare -metric AE "$out/qvr95-start.png" "$out/qvr95-second-start.png" null: 2>&1 | cut -d' ' -f1)
+[ "${changed%.*}" -gt 60000 ] || fail "the handed-over file has no window ($changed pixels changed)"
 
 # File, Exit: the menu is opened with the mouse (no window manager gives the frame the keyboard), then its
 # mnemonic x chooses Exit.

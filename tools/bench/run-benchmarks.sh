@@ -9,7 +9,7 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"${QV_JOBS:-4}" --target qv_model_bench qv_layout_bench qv_bench_inputs
+cmake --build "$build" -j"${QV_JOBS:-4}" --target qv_model_bench qv_layout_bench qv_scorewin_bench qv_bench_inputs
 mkdir -p "$build/bench-output"
 results="$build/bench-results.txt"
 if [ -f "$results" ]; then
@@ -19,7 +19,7 @@ status_file="$build/bench-output/status"
 {
   status=0
   header=""
-  for program in qv_model_bench qv_layout_bench; do
+  for program in qv_model_bench qv_layout_bench qv_scorewin_bench; do
     # Each program runs the named figures it has, or all of its figures when none are named.
     options=""
     figures=""

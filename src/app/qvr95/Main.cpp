@@ -1,8 +1,7 @@
 // The editor qvr95: its services, the model's host, the document factory, then the application object.
-#include "TitleWindow.h"
-
 #include "drawing/MusicFonts.h"
 #include "editor/PatchList.h"
+#include "editor/ScoreWindow.h"
 #include "editor/StaffDialog.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiPlayer.h"
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
   InstallModelTextCodec();
   TShellModelHost host;
   PatchListCache().SetPath(GetPatchListPath());
-  TTitleWindowFactory factory;
+  TScoreWindowFactory factory;
 
   try {
     TQuavermarkApp app(ProductTitle);
