@@ -109,8 +109,10 @@ protected:
   TScoreWindow* Open(std::unique_ptr<TMusicScore> score, const std::string& path = "/songs/Song.qvr",
                      bool untitled = false) {
     auto* window = new TScoreWindow(*Client, path, std::move(score));
+    // As the frame shows a file it opened: an untitled one is an import.
     if (window->GetScore()->GetStaffCount() > 0 && path[0] == '/') {
       window->SetUntitled(untitled);
+      window->SetImported(untitled);
       window->SetModified(false);
     }
     EXPECT_TRUE(window->Create());
