@@ -48,7 +48,9 @@ protected:
     painter.translate(rect.topLeft());
     painter.scale(double(pane.cx) / s.physWidth, double(pane.cy) / s.physHeight);
     painter.translate(s.offsetX, s.offsetY);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Without antialiasing a line thinner than a pixel at this scale still shows as one pixel, as the
+    // staff lines of the sheet must.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.drawPicture(0, 0, m_picture);
   }
@@ -157,7 +159,7 @@ void TPrintPreviewDlg::Render() {
   {
     QPainter painter(m_picture.get());
     painter.fillRect(QRect(-s.offsetX, -s.offsetY, s.physWidth, s.physHeight), Qt::white);
-    std::unique_ptr<TDC> dc = CreatePainterDC(painter);
+    std::unique_ptr<TDC> dc = CreateShownSmallerPainterDC(painter, ShownScale());
     while (m_page < s.fromPage) {
       if (!DrawPage(nullptr, m_page) || !AdvanceStartItems()) {
         m_ended = true;
@@ -186,6 +188,16 @@ void TPrintPreviewDlg::Render() {
   }
   if (QWidget* pane = m_pane->GetWidget())
     pane->update();
+}
+
+double TPrintPreviewDlg::ShownScale() const {
+  const TPrintState& s = PrintState();
+  const QWidget* pane = m_pane->GetWidget();
+  if (!pane || s.physWidth <= 0)
+    return 0;
+  const TSize size =
+      PreviewPaneSize(s.physWidth, s.physHeight, s.aspectX, s.aspectY, pane->width() - 4, pane->height() - 6);
+  return double(size.cx) / s.physWidth;
 }
 
 void TPrintPreviewDlg::CmStart() {

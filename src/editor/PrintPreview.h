@@ -60,6 +60,8 @@ protected:
 
 private:
   void EnableButton(unsigned id, bool enable);
+  // The scale the pane shows the sheet at now.
+  double ShownScale() const;
   TPreviewPane* m_pane;
   std::unique_ptr<QPicture> m_picture;
   std::vector<int> m_pageStart; // the start items of the page shown

@@ -10,6 +10,8 @@
 #include "platform/owl/Services.h"
 #include "shell/QMXControls.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPicture>
 
 namespace {
@@ -269,9 +271,18 @@ TEST_F(TPrintPreviewTest, StepsThroughTheRangeAndBackToTheStart) {
     Click(d, TPrintPreviewDlg::IdNext);
     EXPECT_EQ(3, d.GetPage());
     EXPECT_TRUE(Enabled(d, TPrintPreviewDlg::IdNext));
-    // Repainting replays the page shown, it does not move on.
-    d.GetControl(TPrintPreviewDlg::IdPane)->GetWidget()->repaint();
+    // Painting replays the page shown, scaled into the pane, and does not move on.
+    QWidget* pane = d.GetControl(TPrintPreviewDlg::IdPane)->GetWidget();
+    pane->resize(600, 700);
+    const QImage shot = pane->grab().toImage();
     EXPECT_EQ(3, d.GetPage());
+    QDir().mkpath(QV_TEST_OUTPUT_DIR);
+    shot.save(QString(QV_TEST_OUTPUT_DIR) + "/print-preview-page3.png");
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        ink += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(ink, shot.width() * shot.height() / 100) << "the page's staves stand in the pane";
     Click(d, TPrintPreviewDlg::IdNext);
     EXPECT_EQ(4, d.GetPage());
     EXPECT_TRUE(d.IsEnded()) << "after the range: an empty sheet";
