@@ -4,8 +4,11 @@
 #include "BenchHarness.h"
 #include "drawing/ScoreRender.h"
 
+#include <QByteArrayView>
 #include <QGuiApplication>
+#include <QHash>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -103,10 +106,50 @@ void FigureDrawRecording(TBenchRun& run) {
     TRecordingDC recording(PrinterDpi);
     TRenderCounts counts;
     run.Time([&] { counts = DrawScorePages(*score, recording, options); });
-    run.Require(counts.systems > 0 && !recording.Lines().empty(), "nothing was recorded");
+    run.Require(counts.systems > 0 && !recording.Records().empty(), "nothing was recorded");
     if (i + 1 == run.Count())
       run.Note("score-draw-recording: " + std::to_string(counts.pages) + " pages, " +
-               std::to_string(recording.Lines().size()) + " calls");
+               std::to_string(recording.Records().size()) + " records");
+  }
+}
+
+// What the image figure draws, page by page: each page drawn on a white image and its pixels hashed. Two
+// builds that draw alike print the same digest, so a faster drawing is checked to change no pixel.
+void FigureDrawDigest(TBenchRun& run) {
+  std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
+  const TRenderOptions options = BenchPage();
+  const int width = options.pageWidthInches10 * PrinterDpi / 10;
+  const int height = options.pageHeightInches10 * PrinterDpi / 10;
+  TImageDC measure(1, 1, PrinterDpi);
+  TMusicFonts fonts(measure, NotationSize);
+  for (int i = 0; i < run.Count(); ++i) {
+    std::unique_ptr<TImageDC> page;
+    uint64_t digest = 1469598103934665603ULL;
+    int hashed = 0;
+    auto hashPage = [&] {
+      if (!page)
+        return;
+      const QImage& image = page->Image();
+      digest = digest * 1099511628211ULL ^
+               qHash(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+      ++hashed;
+    };
+    TRenderCounts counts;
+    run.Time([&] {
+      counts = PaginateScore(*score, fonts, options, [&](int) -> TDC& {
+        hashPage();
+        page = std::make_unique<TImageDC>(width, height, PrinterDpi);
+        return *page;
+      });
+      hashPage();
+    });
+    run.Require(hashed == counts.pages && counts.pages > 0, "not every page was hashed");
+    if (i + 1 == run.Count()) {
+      char text[96];
+      std::snprintf(text, sizeof text, "score-draw-digest: %d pages, digest %016llx", hashed,
+                    static_cast<unsigned long long>(digest));
+      run.Note(text);
+    }
   }
 }
 
@@ -114,6 +157,7 @@ const std::vector<TBenchFigure> Figures = {
     {"staff-layout", 150, 100, 7, 1, FigureStaffLayout},
     {"score-draw-image", 2000, 0, 3, 1, FigureDrawImage},
     {"score-draw-recording", 1000, 0, 3, 1, FigureDrawRecording},
+    {"score-draw-digest", 0, 0, 1, 0, FigureDrawDigest},
 };
 
 } // namespace

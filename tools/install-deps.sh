@@ -9,7 +9,7 @@ packages=(
   libasound2-dev libfluidsynth-dev timgm6mb-soundfont
   lilypond-fonts python3-fonttools fonts-liberation2 libmspack-dev
   libgtest-dev libgmock-dev clang
-  xvfb xdotool midicsv python3-mido sox poppler-utils libwmf-bin fonts-urw-base35
+  xvfb xdotool imagemagick midicsv python3-mido sox poppler-utils libwmf-bin fonts-urw-base35
 )
 
 missing=()

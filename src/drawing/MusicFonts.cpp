@@ -203,6 +203,19 @@ void TMusicFonts::SetColor(int index) {
   }
 }
 
+TRect TMusicFonts::InkOf(const std::function<void()>& draw) {
+  if (m_outputDC == nullptr)
+    return {};
+  if (!m_inkDC)
+    m_inkDC = std::make_unique<TInkBoundsDC>(m_outputDC->GetDeviceCaps(TDeviceCap::LogPixelsY));
+  m_inkDC->ResetBounds();
+  TDC* const output = m_outputDC;
+  m_outputDC = m_inkDC.get();
+  draw();
+  m_outputDC = output;
+  return m_inkDC->Bounds();
+}
+
 void TMusicFonts::SelectColor(int index) {
   m_outputDC->SetTextColor(GetScoreColor(index));
   m_outputDC->Select(GetScoreColorBrush(index));

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "ntn/ItemCanvas.h"
 #include "ntn/MusicGlyph.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/InkBoundsDC.h"
 
 // The character of the music font for a glyph index; 0 for an index outside the table.
 char16_t MusicGlyphChar(int index);
@@ -113,6 +115,10 @@ public:
   void DrawBrace(int x, int y1, int y2);
   void DrawBracketHook(int x, int direction) override;
 
+  // The box of what `draw` would draw with these fonts, drawn nowhere (inside a painting scope; an empty
+  // box outside one). The colour and the origin stay as they were.
+  TRect InkOf(const std::function<void()>& draw);
+
 private:
   void MakeFonts(int staffSpace, TDC& measure);
   TDC* MeasuringDC();
@@ -136,6 +142,7 @@ private:
   TDC* m_measureDC = nullptr;
   std::unique_ptr<TDC> m_ownedMeasureDC;
   TDC* m_outputDC = nullptr;
+  std::unique_ptr<TInkBoundsDC> m_inkDC;
   int m_originY = 0;
   int m_colorIndex = 0;
   // What the contexts held before painting began, put back when it ends.

@@ -149,7 +149,8 @@ void TScoreDrawInfo::DrawStaffNames(int x, int y, int width) {
   m_fonts.SetColor(m_color);
   for (int i = 0; i < m_visibleCount; ++i) {
     const TStaffDrawInfo& line = *m_lines[static_cast<size_t>(i)];
-    if (!line.GetStaff())
+    // A staff that has ended shows no name beside the empty line it leaves.
+    if (!line.GetStaff() || line.GetCount() == 0)
       continue;
     const std::string& name = line.GetStaff()->GetName();
     m_fonts.SetOriginY(y + line.GetY());
@@ -163,10 +164,12 @@ int TScoreDrawInfo::DrawStaves(const TDrawBand& band, int x, int y) {
   for (int i = 0; i < m_visibleCount; ++i) {
     TStaffDrawInfo& line = *m_lines[static_cast<size_t>(i)];
     line.DrawStaffLine(band, x, y);
-    if (line.IsUpperGrandStaff()) {
+    // A grand staff whose half has ended is braced no more.
+    const bool drawn = line.GetCount() > 0;
+    if (line.IsUpperGrandStaff() && drawn) {
       braceOpen = true;
       braceTop = y + line.PositionToY(-4);
-    } else if (line.IsLowerGrandStaff() && braceOpen) {
+    } else if (line.IsLowerGrandStaff() && drawn && braceOpen) {
       m_fonts.SetColor(m_color);
       m_fonts.DrawBrace(x, braceTop, y + line.PositionToY(4));
       braceOpen = false;

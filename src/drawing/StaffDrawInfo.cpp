@@ -50,6 +50,7 @@ void TStaffDrawInfo::SetStaff(int scoreStaffIndex) {
   m_start.SetStaff(m_staff);
   m_start.Reset();
   m_context = m_staff ? std::make_unique<TStaffContextSearch>(*m_staff) : nullptr;
+  m_playItem = -1;
   ForgetPrinting();
   ResetLyricCursors();
 }
@@ -425,7 +426,23 @@ TItemCanvas& TStaffDrawInfo::GetCanvas() { return m_owner.GetFonts(); }
 
 bool TStaffDrawInfo::IsEditView() const { return m_owner.IsEditView(); }
 
-bool TStaffDrawInfo::IsLastStaff() const { return m_visibleIndex + 1 == m_owner.GetVisibleCount(); }
+// A printed staff that has ended leaves an empty line in its system: the staves around it are first or
+// last, and join no bar line to it, as if it were not there.
+bool TStaffDrawInfo::IsFirstStaff() const {
+  for (int i = m_visibleIndex - 1; i >= 0; --i) {
+    if (m_owner.GetStaffInfo(i)->GetCount() > 0)
+      return false;
+  }
+  return true;
+}
+
+bool TStaffDrawInfo::IsLastStaff() const {
+  for (int i = m_visibleIndex + 1; i < m_owner.GetVisibleCount(); ++i) {
+    if (m_owner.GetStaffInfo(i)->GetCount() > 0)
+      return false;
+  }
+  return true;
+}
 
 bool TStaffDrawInfo::HasOrchestralStaff() const { return m_owner.HasOrchestralStaff(); }
 
@@ -436,8 +453,11 @@ int TStaffDrawInfo::GetBarNumberStart() const { return m_owner.GetScore().GetBar
 bool TStaffDrawInfo::IsNeighbourOrchestral(int direction) const {
   if (direction == 0)
     return false;
-  const TMusicStaff* neighbour = m_owner.GetStaff(m_visibleIndex + (direction > 0 ? -1 : 1));
-  return neighbour && neighbour->GetStyle() == TStaffStyle::Orchestral;
+  const int index = m_visibleIndex + (direction > 0 ? -1 : 1);
+  const TStaffDrawInfo* neighbour =
+      index >= 0 && index < m_owner.GetVisibleCount() ? m_owner.GetStaffInfo(index) : nullptr;
+  return neighbour && neighbour->GetCount() > 0 && neighbour->GetStaff() &&
+         neighbour->GetStaff()->GetStyle() == TStaffStyle::Orchestral;
 }
 
 bool TStaffDrawInfo::IsUpperGrandStaff() const {

@@ -138,7 +138,8 @@ public:
   TMusicFonts& GetFonts() const;
   TItemCanvas& GetCanvas() override;
   bool IsEditView() const override;
-  bool IsFirstStaff() const override { return m_visibleIndex == 0; }
+  // First and last among the visible lines with entries (a printed staff that has ended has none).
+  bool IsFirstStaff() const override;
   bool IsLastStaff() const override;
   bool HasOrchestralStaff() const override;
   int GetBarNumberStyle() const override;
@@ -177,6 +178,17 @@ public:
   // Redraws one item in a score colour, with its syllable of the running state's verse, then takes the
   // line's colour again; nothing when the item has no entry.
   void DrawItem(int itemIndex, int x, int y, int color, const TMusicRunningData* running);
+  // The play highlight, as state the next paint draws: the item being played is drawn in the colour,
+  // with its syllable of the verse (0 for the first lyric line), wherever the line is painted. The
+  // player's position moves it; the caller then invalidates the item's old and new rectangles
+  // (GetItemRect) and the paint shows them. Binding another staff clears it.
+  void SetPlayHighlight(int itemIndex, int color, int verse);
+  void ClearPlayHighlight() { m_playItem = -1; }
+  int GetPlayHighlight() const { return m_playItem; }
+  // Where the item's entries stand when the line is drawn with its left edge at x and y the top of the
+  // stacked staves: from the item's left edge to the end of its last entry, over the staff's height.
+  // False when the item has no entry on the line.
+  bool GetItemRect(int itemIndex, int x, int y, TRect& rect) const;
   // Draws the slur through the entry's note; the index of the note that ends it.
   int DrawSlurThrough(const TDrawBand& band, int entry, int x);
   // The beams and stems (kind 0) or the triplet bracket (kind 1) of the group starting at the entry.
@@ -184,6 +196,10 @@ public:
   // The shape of the group of that kind starting at the entry drawn at x; false when there is nothing to
   // draw (fewer than two notes, or a triplet that coincides with a beam group).
   bool ShapeGroup(TGroupKind kind, int entry, int x, TGroupShape& shape, int& groupEnd) const;
+  // Where each entry's mark stands when the line is drawn: 0, or how far (pixels, down positive) it is
+  // moved clear of a mark it would run into on its side of the staff. The whole line is considered,
+  // whatever part of it is drawn, so every paint puts a mark in the same place.
+  const std::vector<int>& PlaceMarks();
   void DrawLyrics(const TDrawBand& band, int x);
   void DrawSyllable(int syllable, int verse, int x);
   bool FindTiePartnerBefore(int entry, int position, int& distance) const;
@@ -224,6 +240,10 @@ private:
   int m_count = 0;
   bool m_building = false;
   int m_color = 0;
+  std::vector<int> m_markShifts;
+  int m_playItem = -1;
+  int m_playColor = 0;
+  int m_playVerse = 0;
   int m_nextStart = 0;
   TRelNtnIdx m_start;
   std::array<std::unique_ptr<TLyric>, kMaxLyricLines> m_lyrics;

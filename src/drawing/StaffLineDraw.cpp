@@ -20,7 +20,96 @@ const TSongNote* AsNote(const TNotatedItem* item) {
   return item && item->IsNoteLike() ? static_cast<const TSongNote*>(item) : nullptr;
 }
 
+// Marks: the texts and signs placed above or below the staff by a position of their own.
+bool IsMark(const TNotatedItem& item) {
+  switch (item.GetItemType()) {
+  case ItemTempo:
+  case ItemDynamicLevel:
+  case ItemTempoVariance:
+  case ItemDynamicVariance:
+  case ItemPerformanceStyle:
+  case ItemTextExpression:
+  case ItemSustainPedal:
+  case ItemPatch:
+  case ItemController:
+  case ItemFlowDirection:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TRect Moved(TRect r, int dy) {
+  r.top += dy;
+  r.bottom += dy;
+  return r;
+}
+
 } // namespace
+
+const std::vector<int>& TStaffDrawInfo::PlaceMarks() {
+  m_markShifts.assign(static_cast<size_t>(m_count), 0);
+  TMusicFonts& fonts = GetFonts();
+  struct TMark {
+    int entry;
+    TRect box;    // where it draws, moved
+    int side;     // -1 above the staff, +1 below
+    int distance; // of its own position from the middle line
+    int naturalTop;
+  };
+  std::vector<TMark> marks;
+  const int originY = fonts.GetOriginY();
+  fonts.SetOriginY(0);
+  const int gap = std::max(1, fonts.GetStaffSpace() / 4);
+  // The mover clears the other on its side, away from the staff.
+  const auto clear = [&](TMark& mover, const TMark& other) {
+    const int dy = mover.side < 0 ? other.box.top - gap - mover.box.bottom : other.box.bottom + gap - mover.box.top;
+    mover.box = Moved(mover.box, dy);
+  };
+  int x = 0;
+  for (int e = 0; e < m_count; ++e) {
+    const TItemPlacement& placement = GetPlacement(e);
+    TNotatedItem* item = placement.IsLineStart() ? nullptr : ItemOf(placement);
+    if (item && IsMark(*item)) {
+      const TRect box = fonts.InkOf([&] { item->Draw(*this, placement, x); });
+      if (box.right > box.left) {
+        const int position = item->GetPosition();
+        TMark mark{e, box, position > 0 ? 1 : -1, std::abs(position), box.top};
+        // A mark that runs into one already placed on its side: the one farther from the staff moves
+        // further out (the nearer keeps its place by the staff), then whatever it meets there, in turn.
+        for (int pass = 0; pass < 8; ++pass) {
+          bool moved = false;
+          for (TMark& other : marks) {
+            if (other.side != mark.side || !Overlap(other.box, mark.box))
+              continue;
+            if (mark.distance >= other.distance) {
+              clear(mark, other);
+            } else {
+              clear(other, mark);
+              for (TMark& beyond : marks) {
+                if (&beyond != &other && beyond.side == other.side && Overlap(beyond.box, other.box))
+                  clear(other, beyond);
+              }
+            }
+            moved = true;
+          }
+          if (!moved)
+            break;
+        }
+        marks.push_back(mark);
+      }
+    }
+    x += placement.GetWidth();
+  }
+  fonts.SetOriginY(originY);
+  for (const TMark& mark : marks)
+    m_markShifts[static_cast<size_t>(mark.entry)] = mark.box.top - mark.naturalTop;
+  return m_markShifts;
+}
 
 void TStaffDrawInfo::DrawStaffLine(const TDrawBand& band, int x, int y) {
   // A line whose staff has ended shows nothing.
@@ -38,6 +127,8 @@ void TStaffDrawInfo::DrawStaffLine(const TDrawBand& band, int x, int y) {
   fonts.DrawStaffLines(x, end, 0);
   if (m_staff && m_staff->GetLyrics())
     DrawLyrics(band, x);
+  const std::vector<int>& shifts = PlaceMarks();
+  const int originY = y + m_y;
   int lastSlurEnd = 0;
   for (int e = 0; e < m_count; ++e) {
     const TItemPlacement& placement = GetPlacement(e);
@@ -59,8 +150,21 @@ void TStaffDrawInfo::DrawStaffLine(const TDrawBand& band, int x, int y) {
       if (note->HasAttribute(AttrTieOut) && x < band.right)
         draw = true;
     }
-    if (draw)
+    // A mark moved clear of another draws at its new height.
+    const int shift = shifts[static_cast<size_t>(e)];
+    if (shift != 0)
+      fonts.SetOriginY(originY + shift);
+    if (draw && placement.GetItemIndex() == m_playItem && m_playItem >= 0 && !placement.IsCarried()) {
+      fonts.SetColor(m_playColor);
       item->Draw(*this, placement, x);
+      if (m_staff->GetLyrics() && placement.GetSyllable() > 0)
+        DrawSyllable(placement.GetSyllable(), m_playVerse, x);
+      fonts.SetColor(m_color);
+    } else if (draw) {
+      item->Draw(*this, placement, x);
+    }
+    if (shift != 0)
+      fonts.SetOriginY(originY);
     x += placement.GetWidth();
     if (x > band.right)
       break;
@@ -73,14 +177,41 @@ void TStaffDrawInfo::DrawItem(int itemIndex, int x, int y, int color, const TMus
   const int entry = PlacementOfItem(itemIndex);
   TNotatedItem* item = m_staff ? m_staff->GetItem(itemIndex) : nullptr;
   if (entry >= 0 && item) {
+    const int shift = PlaceMarks()[static_cast<size_t>(entry)];
+    fonts.SetOriginY(y + m_y + shift);
     fonts.SetColor(color);
     const TItemPlacement& placement = GetPlacement(entry);
     const int at = x + GetItemOffset(itemIndex);
     item->Draw(*this, placement, at);
+    fonts.SetOriginY(y + m_y);
     if (m_staff->GetLyrics() && placement.GetSyllable() > 0)
       DrawSyllable(placement.GetSyllable(), running ? running->GetVerse() : 0, at);
   }
   fonts.SetColor(m_color);
+}
+
+void TStaffDrawInfo::SetPlayHighlight(int itemIndex, int color, int verse) {
+  m_playItem = itemIndex;
+  m_playColor = color;
+  m_playVerse = verse;
+}
+
+bool TStaffDrawInfo::GetItemRect(int itemIndex, int x, int y, TRect& rect) const {
+  int left = x, right = x, found = 0;
+  for (int e = 0; e < m_count; ++e) {
+    const TItemPlacement& placement = GetPlacement(e);
+    const int width = placement.GetWidth();
+    if (!placement.IsLineStart() && placement.GetItemIndex() == itemIndex && !placement.IsCarried()) {
+      left = found++ == 0 ? x : left;
+      right = x + width;
+    }
+    x += width;
+  }
+  if (found == 0)
+    return false;
+  const TRect extent = GetExtent();
+  rect = TRect{left, y + extent.top, right, y + extent.bottom};
+  return true;
 }
 
 // --- Ties

@@ -48,3 +48,5 @@ std::string GetPatchListPath(HMODULE instance) {
       return candidate;
   return candidates[2];
 }
+
+bool IsReadableFile(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }

@@ -11,6 +11,9 @@
 // 0 when the file cannot be read and written or the backup cannot be made.
 int MakeBackupFile(const std::string& path, const char* extension);
 
+// Whether the file can be opened for reading now (the run-time access test); false for an empty path.
+bool IsReadableFile(const std::string& path);
+
 // The program's own module.
 HMODULE GetAppInstance();
 

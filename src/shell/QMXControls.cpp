@@ -162,8 +162,16 @@ QWidget* TQMXEditValue::CreateControl(QWidget* parentWidget) {
   QWidget* edit = TQMXEdit::CreateControl(parentWidget);
   // A number field is as wide as a few digits, so the spin button beside it stays inside its row.
   edit->setFixedWidth(std::max(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8, 48));
-  edit->installEventFilter(new TBuddyWatcher(*m_spin, edit));
+  m_buddyWatcher = new TBuddyWatcher(*m_spin, edit);
+  edit->installEventFilter(m_buddyWatcher);
   return edit;
+}
+
+TQMXEditValue::~TQMXEditValue() { delete m_buddyWatcher; }
+
+void TQMXEditValue::CleanupWindow() {
+  delete m_buddyWatcher;
+  TQMXEdit::CleanupWindow();
 }
 
 void TQMXEditValue::SetupWindow() {

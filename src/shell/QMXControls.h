@@ -6,6 +6,8 @@
 
 #include "platform/owl/Controls.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <string>
 
@@ -54,6 +56,7 @@ public:
 class TQMXEditValue : public TQMXEdit {
 public:
   TQMXEditValue(TWindow* parent, unsigned id, unsigned textLimit);
+  ~TQMXEditValue() override;
   TSpinButton* GetSpinButton() const { return m_spin; }
   // One step up (+1) or down (-1); the spin button calls it.
   virtual void Spin(int direction) {}
@@ -62,6 +65,7 @@ public:
 protected:
   QWidget* CreateControl(QWidget* parentWidget) override;
   void SetupWindow() override;
+  void CleanupWindow() override;
   // The text does not fit the number: the box "Value is out of range" over the dialog, then the text is
   // selected (0 to selectEnd) and the edit takes the focus.
   void ReportOutOfRange(int selectEnd);
@@ -70,6 +74,9 @@ protected:
 
 private:
   TSpinButton* m_spin; // owned by the parent
+  // Watches the edit's widget for the spin button. The widget may outlive both windows (Qt deletes it
+  // later), so the watcher goes with the edit's window, before the spin button can.
+  QPointer<QObject> m_buddyWatcher;
 };
 
 class TEditNumber : public TQMXEditValue {

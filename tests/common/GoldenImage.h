@@ -39,7 +39,8 @@ inline ::testing::AssertionResult MatchesImage(const QImage& actualImage, const 
   if (UpdateRequested()) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (!actual.save(QString::fromStdString(path.string()), "PNG"))
+    // Written in the image's own format, so a grey or two-colour drawing stays a small 8- or 1-bit file.
+    if (!actualImage.save(QString::fromStdString(path.string()), "PNG"))
       return ::testing::AssertionFailure() << "cannot write golden image " << path.string();
     return ::testing::AssertionSuccess() << "golden image " << path.string() << " written";
   }

@@ -166,6 +166,45 @@ TEST_F(ScoreLayoutTest, BraceOnlyForAnUpperGrandStaffFollowedByALowerOne) {
   }
 }
 
+TEST_F(ScoreLayoutTest, AnEndedStaffShowsNoNameAndIsNotJoined) {
+  TMusicStaff& upper = AddStaff(Bars(6));
+  upper.SetName("Long");
+  upper.SetStyle(TStaffStyle::UpperGrandStaff);
+  TMusicStaff& lower = AddStaff(Bars(1));
+  lower.SetName("Short");
+  lower.SetStyle(TStaffStyle::LowerGrandStaff);
+  const int width = 2 * FirstBarWidth();
+  // What one system shows: the names written, and whether a brace was drawn.
+  auto show = [&](std::vector<std::string>& names) {
+    m_dc.Clear();
+    m_layout.DrawStaffNames(0, 0, 200);
+    names.clear();
+    for (const std::string& line : m_dc.Lines()) {
+      for (const char* name : {"\"Long\"", "\"Short\""})
+        if (line.find(name) != std::string::npos)
+          names.push_back(name);
+    }
+    m_dc.Clear();
+    m_layout.DrawStaves(TDrawBand{}, 200, 0);
+    return Arcs() > 0;
+  };
+  std::vector<std::string> names;
+  m_layout.LayoutPrintFrom({0, 0}, width);
+  m_layout.LayoutPage(width);
+  ASSERT_GT(Line(1).GetCount(), 0);
+  EXPECT_TRUE(show(names));
+  EXPECT_EQ(names, (std::vector<std::string>{"\"Long\"", "\"Short\""}));
+  EXPECT_FALSE(Line(0).IsLastStaff());
+  m_layout.LayoutNextSystem(width);
+  m_layout.LayoutPage(width);
+  ASSERT_EQ(Line(1).GetCount(), 0) << "the short staff has ended";
+  ASSERT_GT(Line(0).GetCount(), 0);
+  EXPECT_FALSE(show(names)) << "no brace to the empty line";
+  EXPECT_EQ(names, (std::vector<std::string>{"\"Long\""}));
+  EXPECT_TRUE(Line(0).IsLastStaff()) << "its bar lines reach no further down";
+  EXPECT_TRUE(Line(0).IsFirstStaff());
+}
+
 TEST_F(ScoreLayoutTest, NameWidthMakesRoomForBraces) {
   AddStaff(Bars(1)).SetName("Flute");
   TMusicStaff& piano = AddStaff(Bars(1));

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "drawing/ScoreColors.h"
 #include "ntn/ClefData.h"
+#include "ntn/DynamicLevelData.h"
 #include "ntn/Lyrics.h"
+#include "ntn/TempoData.h"
+#include "ntn/TextExpression.h"
 
 namespace {
 
@@ -157,6 +161,41 @@ TEST_F(StaffDrawTest, TieToTheNextLineRunsToTheLastEntry) {
   EXPECT_EQ(before, Line().GetPlacement(0).GetWidth());
 }
 
+TEST_F(StaffDrawTest, SlurFromThePreviousLineStartsAtTheCarriedClef) {
+  // 0 bar, 1 bass clef, 2 note slurred out, 3 bar, 4 note slurred in, 5 closing bar; the second line
+  // starts at item 4 with the bar line and the clef carried before it.
+  auto out = std::make_unique<TMusicNote>(0, DurQuarter, AttrMask(AttrSlurOut));
+  auto in = std::make_unique<TMusicNote>(0, DurQuarter, AttrMask(AttrSlurIn));
+  AddStaff(Items(std::make_unique<TClefData>(ClefBass), std::move(out), LayoutBar(), std::move(in)));
+  m_layout.LayoutPrintFrom({4}, 100000);
+  const TStaffDrawInfo& line = Line();
+  int clefEntry = -1, clefX = 0, x = 0;
+  for (int e = 0; e < line.GetCount(); ++e) {
+    const TItemPlacement& placement = line.GetPlacement(e);
+    if (!placement.IsLineStart() && placement.GetItemIndex() == 1 && placement.IsCarried()) {
+      clefEntry = e;
+      clefX = x;
+    }
+    x += placement.GetWidth();
+  }
+  ASSERT_GE(clefEntry, 0) << "the clef is carried to the line start";
+  const TItemPlacement& clef = line.GetPlacement(clefEntry);
+  const int clefRight = clefX + clef.MeasureItem(Line());
+  ASSERT_LT(clefRight, line.GetItemOffset(4)) << "the clef ends before the note";
+  m_dc.Clear();
+  Line().DrawStaffLine(TDrawBand{}, 0, 0);
+  int arcs = 0;
+  for (const std::string& text : m_dc.Lines()) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (std::sscanf(text.c_str(), "Arc %d,%d,%d,%d", &left, &top, &right, &bottom) == 4) {
+      ++arcs;
+      EXPECT_EQ(left, clefRight) << text;
+      EXPECT_GT(right, line.GetItemOffset(4)) << "it ends at the slurred note's head: " << text;
+    }
+  }
+  EXPECT_GT(arcs, 0) << m_dc.Dump();
+}
+
 TEST_F(StaffDrawTest, LyricRowsStandAboveTheLowerBoundary) {
   TMusicStaff& staff = AddStaff(Items(LayoutNote(), LayoutNote()));
   auto lyrics = std::make_unique<TStaffLyrics>();
@@ -182,6 +221,93 @@ TEST_F(StaffDrawTest, LyricRowsStandAboveTheLowerBoundary) {
   EXPECT_LT(three, y + 10 * half);
   EXPECT_GT(three, y + 6 * half);
   EXPECT_NE(TextY("-"), -1) << "the hyphen between the syllables";
+}
+
+TEST_F(StaffDrawTest, PlayHighlightIsPaintedFromTheLinesState) {
+  // 0 bar, 1-3 notes with a syllable each on two lyric lines, 4 closing bar.
+  TMusicStaff& staff = AddStaff(Items(LayoutNote(), LayoutNote(2), LayoutNote(4)));
+  auto lyrics = std::make_unique<TStaffLyrics>();
+  for (const auto& words : {std::vector<const char*>{"one", "two", "three"}, {"uno", "dos", "tres"}}) {
+    auto text = std::make_unique<TLyricText>();
+    for (const char* word : words)
+      text->AddSyllable(text->GetSyllableCount() == 0 ? kLyricFirst : kLyricWord, word);
+    lyrics->Add(std::move(text));
+  }
+  staff.SetLyrics(std::move(lyrics));
+  Line().SetStaff(0);
+  m_layout.StackStaves();
+  m_layout.LayoutPrintFrom({0}, 100000);
+  const std::string red = " color=" + GetScoreColor(2).Hex();
+  // The texts written in the play colour, and whether anything else was.
+  auto painted = [&](bool& linesInColour) {
+    m_dc.Clear();
+    Line().DrawStaffLine(TDrawBand{}, 0, 0);
+    std::vector<std::string> texts;
+    linesInColour = false;
+    for (const std::string& line : m_dc.Lines()) {
+      if (line.rfind("TextOut", 0) == 0 && line.find(red) != std::string::npos)
+        texts.push_back(line.substr(line.find('"')));
+      if (line.rfind("LineTo", 0) == 0 && line.find(GetScoreColor(2).Hex()) != std::string::npos)
+        linesInColour = true;
+    }
+    return texts;
+  };
+  bool stem = false;
+  EXPECT_TRUE(painted(stem).empty()) << "nothing is highlighted at first";
+  Line().SetPlayHighlight(2, 2, 2);
+  EXPECT_EQ(Line().GetPlayHighlight(), 2);
+  const std::vector<std::string> texts = painted(stem);
+  // The note's head, then its syllable of the second verse; the other notes and syllables keep the
+  // line's colour.
+  ASSERT_EQ(texts.size(), 2u) << m_dc.Dump();
+  EXPECT_EQ(texts[1].substr(0, 5), "\"dos\"");
+  EXPECT_TRUE(stem) << "the stem is drawn in the play colour too";
+  TRect rect;
+  ASSERT_TRUE(Line().GetItemRect(2, 10, 100, rect));
+  EXPECT_EQ(rect.left, 10 + Line().GetItemOffset(2));
+  EXPECT_EQ(rect.right, 10 + Line().GetItemOffset(3));
+  EXPECT_LT(rect.top, 100 + Line().GetY());
+  EXPECT_GT(rect.bottom, 100 + Line().GetY());
+  EXPECT_FALSE(Line().GetItemRect(99, 0, 0, rect));
+  Line().ClearPlayHighlight();
+  EXPECT_TRUE(painted(stem).empty());
+  EXPECT_FALSE(stem);
+}
+
+TEST_F(StaffDrawTest, MarksThatWouldRunIntoEachOtherAreStacked) {
+  // 1 a tempo mark that keeps no width, 2 a dynamic right under it, 3 a note, 4 a text below the staff,
+  // 5 a note.
+  auto tempo = std::make_unique<TTempoData>(-12, 99);
+  tempo->SetPreserveWidth(false);
+  tempo->SetShowText(true);
+  tempo->SetTextIndex(3);
+  AddStaff(Items(std::move(tempo), std::make_unique<TDynamicLevelData>(-9, DynF), LayoutNote(),
+                 std::make_unique<TTextExpression>(11, "dolce"), LayoutNote()));
+  m_layout.LayoutPrintFrom({0}, 100000);
+  TStaffDrawInfo& line = Line();
+  const std::vector<int> shifts = line.PlaceMarks();
+  const int tempoEntry = line.PlacementOfItem(1), dynamicEntry = line.PlacementOfItem(2);
+  ASSERT_EQ(line.GetItemOffset(1), line.GetItemOffset(2)) << "the tempo mark keeps no room of its own";
+  // The tempo mark, farther from the staff, moves further up; the dynamic keeps its place by the staff,
+  // and so does the text below, which meets nothing.
+  EXPECT_LT(shifts[static_cast<size_t>(tempoEntry)], 0);
+  EXPECT_EQ(shifts[static_cast<size_t>(dynamicEntry)], 0);
+  EXPECT_EQ(shifts[static_cast<size_t>(line.PlacementOfItem(4))], 0);
+  auto inkAt = [&](int item, int shift) {
+    m_fonts.SetOriginY(shift);
+    const TItemPlacement& placement = line.GetPlacement(line.PlacementOfItem(item));
+    return m_fonts.InkOf([&] { line.GetStaff()->GetItem(item)->Draw(line, placement, line.GetItemOffset(item)); });
+  };
+  const TRect before = inkAt(1, 0), dynamic = inkAt(2, 0), after = inkAt(1, shifts[static_cast<size_t>(tempoEntry)]);
+  ASSERT_GT(dynamic.right, dynamic.left);
+  EXPECT_TRUE(before.bottom > dynamic.top && before.left < dynamic.right) << "they met where they were";
+  EXPECT_LE(after.bottom, dynamic.top) << "and no longer do";
+  // Every paint draws them there: the dynamic's text and the moved tempo word do not share rows.
+  m_dc.Clear();
+  line.DrawStaffLine(TDrawBand{}, 0, 0);
+  m_dc.Clear();
+  line.DrawStaffLine(TDrawBand{0, line.GetItemOffset(3), 100000}, 0, 0);
+  EXPECT_EQ(line.PlaceMarks(), shifts);
 }
 
 TEST_F(StaffDrawTest, OnlyTheBandIsDrawn) {

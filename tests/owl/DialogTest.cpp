@@ -144,3 +144,29 @@ TEST(Dialog, AShortBufferIsNeverWrittenPast) {
 }
 
 } // namespace
+
+// Deleting an item moves the later ones up, before and after the list has its window; the selection
+// of a later item moves with it.
+TEST(Dialog, DeletingAListItemMovesTheLaterOnesUp) {
+  for (const bool created : {false, true}) {
+    SCOPED_TRACE(created);
+    TWindow parent(nullptr, "parent");
+    if (created)
+      parent.Create();
+    auto* list = new TListBox(&parent, 110, {}, true);
+    if (created)
+      list->Create();
+    for (const char* text : {"a", "b", "c", "d"})
+      list->AddString(text);
+    list->SetSelected(1, true);
+    list->SetSelected(3, true);
+    EXPECT_TRUE(list->DeleteString(1));
+    EXPECT_FALSE(list->DeleteString(3));
+    EXPECT_FALSE(list->DeleteString(-1));
+    ASSERT_EQ(3, list->GetCount());
+    EXPECT_EQ("a", list->GetString(0));
+    EXPECT_EQ("c", list->GetString(1));
+    EXPECT_EQ("d", list->GetString(2));
+    EXPECT_EQ(std::vector<int>{2}, list->GetSelIndexes());
+  }
+}

@@ -337,6 +337,69 @@ TEST(GdiArcs, EllipseArcsEndOnTheirRaysNotAtTheirAngles) {
   EXPECT_EQ(DarkIn(image, 0, 52, 220, 120), 0);
 }
 
+// An image context draws thin lines and texts through shortcuts of its own (pixels set directly, texts
+// kept and blended); a painter context on an image draws them through Qt alone. Both must give the same
+// pixels, wherever a text stands, in every colour, over ink already there.
+TEST(GdiShortcuts, ImageContextDrawsAsThePainterDoes) {
+  constexpr int W = 2600, H = 1500;
+  TImageDC image(W, H);
+  QImage painted(W, H, QImage::Format_RGB32);
+  painted.fill(Qt::white);
+  {
+    QPainter painter(&painted);
+    std::unique_ptr<TDC> direct = CreatePainterDC(painter);
+    for (TDC* dc : {static_cast<TDC*>(&image), direct.get()}) {
+      // Lines in every direction, a box of them for the texts to blend over.
+      const TPoint ends[] = {{40, 10}, {10, 40}, {-20, 10}, {10, -20}, {30, 30}, {-30, 17}, {7, -25}, {0, 0}};
+      for (const TPoint& end : ends) {
+        dc->MoveTo(60, 60);
+        dc->LineTo(60 + end.x, 60 + end.y);
+      }
+      dc->Select(TPen{TPenStyle::Solid, 1, TColor(0, 0, 160)});
+      for (int y = 100; y < H; y += 7) {
+        dc->MoveTo(0, y);
+        dc->LineTo(W, y);
+      }
+      dc->MoveTo(W - 5, 5); // runs off the image
+      dc->LineTo(W + 40, 60);
+      dc->SetBkMode(TBkMode::Transparent);
+      dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+      // Glyphs filled from outlines (large), taken from Qt's cache (small), glyphs that touch ("ff").
+      const TFontDesc fonts[] = {{"Times New Roman", -110, 700, false, TOutPrecision::TrueType, TFontFamily::Roman},
+                                 {"Times New Roman", -30, 400, true, TOutPrecision::TrueType, TFontFamily::Roman},
+                                 {"QVRV13", -100, 0, false, TOutPrecision::TrueType, TFontFamily::DontCare}};
+      const TColor colours[] = {TColor(0, 0, 0), TColor(200, 30, 90)};
+      int n = 0;
+      for (const TFontDesc& font : fonts) {
+        dc->Select(font);
+        for (const TColor& colour : colours) {
+          dc->SetTextColor(colour);
+          // The same texts again and again, at places on both sides of 683, 1024, 1365 and 2048.
+          for (int x : {30, 600, 660, 990, 1010, 1340, 1360, 2000, 2040, 2400}) {
+            for (int y : {150, 700, 1000, 1030, 1360, 1380}) {
+              const std::u16string text = (++n % 3) == 0 ? u"ff" : (n % 3) == 1 ? u"Staff" : u"k\u00F9q";
+              dc->TextOut(x, y + (n % 5), text);
+            }
+          }
+        }
+      }
+    }
+  }
+  const QImage& kept = image.Image();
+  ASSERT_EQ(kept.size(), painted.size());
+  long different = 0;
+  int firstX = -1, firstY = -1;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      if (kept.pixel(x, y) != painted.pixel(x, y) && different++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+    }
+  }
+  EXPECT_EQ(different, 0) << "first at " << firstX << "," << firstY;
+}
+
 // The recording's readable lines.
 
 TEST(GdiRecording, WritesOneLinePerCall) {
@@ -364,8 +427,17 @@ TEST(GdiRecording, WritesOneLinePerCall) {
                        "Arc 0,0,10,10 start=10,5 end=0,5 pen=solid/2/#00c000\n"
                        "TextOut 7,9 \"k\xC3\xB9\" font=QVRV13/-60/0 align=baseline|left color=#000000 "
                        "bk=transparent\n");
+  // Lines read once are still given with what came after them, and none after clearing.
+  dc.Select(TPen{TPenStyle::Solid, 1, TColor()});
+  dc.MoveTo(3, 3);
+  dc.LineTo(4, 4);
+  ASSERT_EQ(dc.Lines().size(), 9u);
+  EXPECT_EQ(dc.Lines()[7], "MoveTo 3,3");
+  EXPECT_EQ(dc.Lines()[8], "LineTo 4,4 pen=solid/1/#000000");
   dc.Clear();
   EXPECT_TRUE(dc.Lines().empty());
+  dc.LineTo(5, 5);
+  EXPECT_EQ(dc.Dump(), "MoveTo 4,4\nLineTo 5,5 pen=solid/1/#000000\n");
 }
 
 } // namespace

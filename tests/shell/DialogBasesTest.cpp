@@ -9,6 +9,8 @@
 #include "shell/DrawUtil.h"
 #include "shell/StatusHints.h"
 
+#include "RecordingHints.h"
+
 #include "platform/gdi/DC.h"
 
 #include <QDialog>
@@ -21,19 +23,6 @@
 #include <vector>
 
 namespace {
-
-class TRecordingHints : public TStatusHints {
-public:
-  TRecordingHints() : m_previous(SetStatusHints(this)) {}
-  ~TRecordingHints() override { SetStatusHints(m_previous); }
-  void SetHintId(unsigned id) override { Log.push_back("hint " + std::to_string(id)); }
-  void ContextHelp() override { Log.push_back("help"); }
-  void ClearHint() override { Log.push_back("clear"); }
-  std::vector<std::string> Log;
-
-private:
-  TStatusHints* m_previous;
-};
 
 class TIdleCountingApp : public TApplication {
 public:

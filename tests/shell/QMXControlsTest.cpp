@@ -12,10 +12,12 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -241,6 +243,23 @@ TEST_F(Controls, ComboNumbersAndTheNumberOfTheText) {
   EXPECT_EQ(m_dialog.Plain->GetNumber(), 5);
   m_dialog.Plain->SetSelIndex(-1);
   EXPECT_EQ(m_dialog.Plain->GetNumber(), 0);
+}
+
+// A dialog's widgets go later than its windows (Qt deletes them from the event loop): moving or resizing
+// a number edit's widget after its windows are gone must not reach the spin button that went with them.
+TEST(QMXEditValue, TheEditsWidgetMayOutliveItsSpinButton) {
+  auto dialog = std::make_unique<TNumbersDialog>();
+  ASSERT_TRUE(dialog->Create());
+  dialog->GetWidget()->show();
+  const QPointer<QWidget> edit = dialog->Count->GetWidget();
+  dialog->Destroy();
+  dialog.reset();
+  ASSERT_FALSE(edit.isNull()); // not yet deleted
+  edit->move(edit->x() + 5, edit->y() + 5);
+  edit->resize(edit->width() + 5, edit->height());
+  edit->setEnabled(false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(edit.isNull()); // and then it is gone, with nothing left watching it
 }
 
 TEST(QMXStatic, SetTextFFormatsIntoAtMost255Characters) {

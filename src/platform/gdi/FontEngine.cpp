@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
@@ -101,9 +102,16 @@ namespace {
 // per thread, a bounded number at a time.
 constexpr size_t kMaxCachedMeasures = 8192;
 
-std::string FontKey(const TFontDesc& desc) {
-  return desc.Describe() + "/" + std::to_string(static_cast<int>(desc.outPrecision)) + "/" +
-         std::to_string(static_cast<int>(desc.family));
+// The key of the last description asked for is kept: texts are measured in runs of one font.
+const std::string& FontKey(const TFontDesc& desc) {
+  thread_local TFontDesc last;
+  thread_local std::string key;
+  if (key.empty() || !(desc == last)) {
+    last = desc;
+    key = desc.Describe() + "/" + std::to_string(static_cast<int>(desc.outPrecision)) + "/" +
+          std::to_string(static_cast<int>(desc.family));
+  }
+  return key;
 }
 
 template <class TMap> void Bound(TMap& map) {
@@ -136,6 +144,19 @@ TSize TFontEngine::TextExtent(const TFontDesc& desc, const QString& text) {
   const QFontMetricsF metrics(ToQFont(desc));
   const TMetrics m = Metrics(desc);
   const TSize result{static_cast<int>(std::lround(metrics.horizontalAdvance(text))), m.ascent + m.descent};
+  Bound(cache);
+  cache.emplace(std::move(key), result);
+  return result;
+}
+
+TRect TFontEngine::InkBounds(const TFontDesc& desc, const QString& text) {
+  EnsureFontsRegistered();
+  thread_local std::unordered_map<std::string, TRect> cache;
+  std::string key = FontKey(desc) + '\n' + text.toStdString();
+  if (const auto found = cache.find(key); found != cache.end())
+    return found->second;
+  const QRect box = QFontMetrics(ToQFont(desc)).tightBoundingRect(text);
+  const TRect result = box.isEmpty() ? TRect{} : TRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
   Bound(cache);
   cache.emplace(std::move(key), result);
   return result;

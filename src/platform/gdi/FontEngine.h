@@ -21,6 +21,8 @@ public:
   };
   static TMetrics Metrics(const TFontDesc& desc);
   static TSize TextExtent(const TFontDesc& desc, const QString& text);
+  // The tight box of the text's glyphs, relative to its origin x and its baseline.
+  static TRect InkBounds(const TFontDesc& desc, const QString& text);
   static TABCWidth CharABCWidth(const TFontDesc& desc, char16_t code);
   static std::string FaceName(const TFontDesc& desc);
 };

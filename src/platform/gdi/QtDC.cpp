@@ -1,10 +1,22 @@
 #include "platform/gdi/QtDC.h"
 
+#include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPolygon>
+#include <QRawFont>
+#include <QTextLayout>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/FontEngine.h"
 
@@ -12,10 +24,9 @@ namespace {
 
 QColor ToQColor(TColor c) { return QColor(c.red, c.green, c.blue); }
 
-// The points of a one-pixel line from `from` to `to` without `to` itself. GDI leaves out a line's last
+// Each point of a one-pixel line from `from` to `to` without `to` itself. GDI leaves out a line's last
 // pixel so that joined lines set every pixel once; QPainter draws it, so the pixels are worked out here.
-QPolygon LinePixels(TPoint from, TPoint to) {
-  QPolygon points;
+template <class TVisit> void ForEachLinePixel(TPoint from, TPoint to, TVisit&& visit) {
   int x = from.x;
   int y = from.y;
   const int dx = std::abs(to.x - from.x);
@@ -24,7 +35,7 @@ QPolygon LinePixels(TPoint from, TPoint to) {
   const int sy = from.y < to.y ? 1 : -1;
   int error = dx + dy;
   while (!(x == to.x && y == to.y)) {
-    points << QPoint(x, y);
+    visit(x, y);
     const int twice = 2 * error;
     if (twice >= dy) {
       error += dy;
@@ -35,6 +46,11 @@ QPolygon LinePixels(TPoint from, TPoint to) {
       y += sy;
     }
   }
+}
+
+QPolygon LinePixels(TPoint from, TPoint to) {
+  QPolygon points;
+  ForEachLinePixel(from, to, [&](int x, int y) { points << QPoint(x, y); });
   return points;
 }
 
@@ -85,6 +101,13 @@ public:
   void SetShownScale(double scale) { m_shownScale = scale; }
 
   void Line(TPoint from, TPoint to, const TPen& pen) override {
+    if (pen.width <= 1 && m_external == nullptr) {
+      // On our own image a thin line's pixels are set directly: the colour is opaque, nothing clips and
+      // nothing transforms, so setting them is what the painter would do, without its cost per call
+      // (notation draws beams and bars as hundreds of thousands of such lines).
+      SetLinePixels(from, to, ToQColor(pen.color).rgb());
+      return;
+    }
     QPainter& p = Painter();
     if (IsShownSmaller()) {
       p.setPen(StrokePen(pen));
@@ -185,11 +208,22 @@ public:
 
   void Text(const TTextRun& run) override {
     const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
-    const QFont font = TFontEngine::ToQFont(*run.font);
+    const QFont& font = FontFor(*run.font);
     QPainter& p = Painter();
     if (run.bkMode == TBkMode::Opaque) {
       const TSize extent = TFontEngine::TextExtent(*run.font, text);
       p.fillRect(QRect(run.origin.x, run.origin.y, extent.cx, extent.cy), ToQColor(run.bkColor));
+    }
+    if (m_external == nullptr) {
+      // A printed score draws the same few glyphs and words thousands of times, and Qt shapes a text
+      // and fills large glyphs from their outlines on every call: on our own image a text is drawn once
+      // onto a transparent image and blended from there wherever that gives the same pixels (Kept).
+      if (const TRenderedText* rendered =
+              Kept(*run.font, font, text, run.text, run.color, run.origin.x, run.baseline)) {
+        for (const TLayer& layer : rendered->layers)
+          Blend(layer.image, run.origin.x + layer.offset.x(), run.baseline + layer.offset.y());
+        return;
+      }
     }
     p.setFont(font);
     p.setPen(ToQColor(run.color));
@@ -219,6 +253,283 @@ private:
     return brush.style == TBrushStyle::Null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.color));
   }
 
+  // The pixels of a one-pixel line without its end pixel, set on the image where they fall inside it.
+  void SetLinePixels(TPoint from, TPoint to, QRgb colour) {
+    const int width = m_image.width();
+    const int height = m_image.height();
+    uchar* const bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + stride * y); };
+    if (from.y == to.y) {
+      if (from.y < 0 || from.y >= height)
+        return;
+      // Left to right the end is left out; right to left likewise, so the span starts one pixel right of it.
+      const int left = std::max(0, from.x <= to.x ? from.x : to.x + 1);
+      const int right = std::min(width, from.x <= to.x ? to.x : from.x + 1);
+      QRgb* line = row(from.y);
+      for (int x = left; x < right; ++x)
+        line[x] = colour;
+      return;
+    }
+    if (from.x == to.x) {
+      if (from.x < 0 || from.x >= width)
+        return;
+      const int top = std::max(0, from.y <= to.y ? from.y : to.y + 1);
+      const int bottom = std::min(height, from.y <= to.y ? to.y : from.y + 1);
+      for (int y = top; y < bottom; ++y)
+        row(y)[from.x] = colour;
+      return;
+    }
+    ForEachLinePixel(from, to, [&](int x, int y) {
+      if (x >= 0 && x < width && y >= 0 && y < height)
+        row(y)[x] = colour;
+    });
+  }
+
+  // The Qt font of a description; the last few are kept, since drawing switches among a handful.
+  const QFont& FontFor(const TFontDesc& desc) {
+    for (TFontSlot& slot : m_fonts) {
+      if (slot.used && slot.desc == desc)
+        return slot.font;
+    }
+    TFontSlot& slot = m_fonts[m_nextFont];
+    m_nextFont = (m_nextFont + 1) % m_fonts.size();
+    slot.desc = desc;
+    slot.font = TFontEngine::ToQFont(desc);
+    slot.used = true;
+    return slot.font;
+  }
+
+  // The largest pixel size whose glyphs Qt's raster engine takes from its glyph cache (its own default,
+  // or what QT_MAX_CACHED_GLYPH_SIZE sets, as it reads it).
+  static int MaxCachedGlyphSize() {
+    static const int size = [] {
+      bool ok = false;
+      const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE", &ok);
+      return ok && set > 0 ? set : 64;
+    }();
+    return size;
+  }
+
+  // A text's pixels as layers blended in turn: the whole text, or one glyph each.
+  struct TLayer {
+    QImage image;  // premultiplied
+    QPoint offset; // of the image's top-left corner from the text's origin x and baseline
+  };
+  struct TRenderedText {
+    std::vector<TLayer> layers;
+  };
+  struct TTextKey {
+    TFontDesc font;
+    std::u16string text;
+    TColor color;
+    friend bool operator==(const TTextKey&, const TTextKey&) = default;
+  };
+  struct TTextKeyHash {
+    size_t operator()(const TTextKey& key) const {
+      size_t h = std::hash<std::u16string>()(key.text);
+      h = h * 31 + std::hash<std::string>()(key.font.face);
+      h = h * 31 + static_cast<size_t>(key.font.height);
+      h = h * 31 + static_cast<size_t>(key.font.weight) * 2 + (key.font.italic ? 1 : 0);
+      return h * 31 + (static_cast<size_t>(key.color.red) << 16 | key.color.green << 8 | key.color.blue);
+    }
+  };
+  // One text in one font and colour: its box, and its pixels per pair of coordinate ranges.
+  struct TKeptText {
+    QRect box;
+    bool glyphByGlyph = false; // small glyphs whose pixels may meet: kept one by one
+    std::vector<std::pair<std::pair<int, int>, TRenderedText>> placed;
+  };
+  static constexpr qsizetype kMaxCachedTextBytes = 64 << 20;
+
+  // A premultiplied image over our own at (left, top), as Qt's source-over blend computes it: each colour
+  // channel d becomes s + d * (255 - source alpha) / 255, rounded as Qt rounds it.
+  void Blend(const QImage& source, int left, int top) {
+    const auto byteMul = [](uint32_t x, uint32_t a) {
+      uint32_t t = (x & 0xff00ffU) * a;
+      t = ((t + ((t >> 8) & 0xff00ffU) + 0x800080U) >> 8) & 0xff00ffU;
+      x = ((x >> 8) & 0xff00ffU) * a;
+      x = (x + ((x >> 8) & 0xff00ffU) + 0x800080U) & 0xff00ff00U;
+      return x | t;
+    };
+    const int x0 = std::max(left, 0), x1 = std::min(left + source.width(), m_image.width());
+    const int y0 = std::max(top, 0), y1 = std::min(top + source.height(), m_image.height());
+    if (x0 >= x1 || y0 >= y1)
+      return;
+    uchar* const bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    for (int y = y0; y < y1; ++y) {
+      const auto* from = reinterpret_cast<const uint32_t*>(source.constScanLine(y - top)) + (x0 - left);
+      auto* to = reinterpret_cast<uint32_t*>(bits + stride * y) + x0;
+      // Without branches, so the loop vectorises: a transparent pixel keeps d (d * 255 / 255 is d
+      // exactly in this rounding) and an opaque one gives s, as Qt's shortcuts for them do.
+      for (int x = 0; x < x1 - x0; ++x)
+        to[x] = from[x] + byteMul(to[x], 255 - (from[x] >> 24));
+    }
+  }
+
+  // The smallest rectangle holding every pixel of the image that is not fully transparent.
+  static QRect InkBounds(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        if (row[x] != 0) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+
+  // Whether Qt fills the font's glyphs from their outlines rather than taking them from its glyph cache.
+  static bool Outlined(const QFont& font) { return font.pixelSize() > MaxCachedGlyphSize(); }
+
+  // The text's glyphs as Qt lays them out, each with the whole pixels it may touch (its box, plus what
+  // placing it at Qt's nearest subpixel step may move it), relative to the origin x and the baseline.
+  struct TPlacedGlyph {
+    QGlyphRun run; // the glyph alone, at its place from the baseline
+    QRect pixels;
+  };
+  static std::vector<TPlacedGlyph> PlaceGlyphs(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal ascent = line.isValid() ? line.ascent() : 0;
+    std::vector<TPlacedGlyph> placed;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      const QRawFont raw = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        const QRectF box = raw.boundingRect(glyphs[i]);
+        if (box.isEmpty())
+          continue;
+        const QPointF at(positions[i].x(), positions[i].y() - ascent);
+        const QRectF grown = box.translated(at).adjusted(-0.5, -0.5, 0.5, 0.5);
+        TPlacedGlyph glyph;
+        glyph.run.setRawFont(raw);
+        glyph.run.setGlyphIndexes({glyphs[i]});
+        glyph.run.setPositions({at});
+        glyph.pixels = QRect(
+            QPoint(static_cast<int>(std::floor(grown.left())), static_cast<int>(std::floor(grown.top()))),
+            QPoint(static_cast<int>(std::ceil(grown.right())) - 1, static_cast<int>(std::ceil(grown.bottom())) - 1));
+        placed.push_back(std::move(glyph));
+      }
+    }
+    return placed;
+  }
+
+  // Whether the pixels of two of the text's glyphs may meet.
+  static bool GlyphsMeet(const QFont& font, const QString& text) {
+    const std::vector<TPlacedGlyph> placed = PlaceGlyphs(font, text);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      for (size_t j = i + 1; j < placed.size(); ++j) {
+        if (placed[i].pixels.intersects(placed[j].pixels))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // The binary order of magnitude shared by every coordinate from `low` to `high`, and by three times
+  // each, or -1 when they do not share one.
+  static int SharedRange(int low, int high) {
+    if (low < 1)
+      return -1;
+    const auto order = [](unsigned v) { return static_cast<int>(std::bit_width(v)); };
+    const unsigned l = static_cast<unsigned>(low), h = static_cast<unsigned>(high);
+    if (order(l) != order(h) || order(3 * l) != order(3 * h))
+      return -1;
+    return order(l) * 2 + (order(3 * l) - order(l));
+  }
+
+  // The text as drawn at (x, baseline), kept for the next time; null when it must be drawn directly.
+  // Small glyphs come from Qt's glyph cache, each blended in turn at its subpixel place, which a whole-pixel
+  // move keeps. A text kept whole blends to the same result where no two glyphs' pixels meet (a pixel
+  // blended twice rounds differently); a text whose glyphs may meet is kept glyph by glyph, blended in
+  // the same order.
+  // Large glyphs are filled from their outlines, worked out in floating point at their place on the page
+  // (their curves converted and flattened there), and their pixels depend on how those sums round. They
+  // round alike at any whole-pixel place whose coordinates (and their sums and thirds) lie in the same
+  // binary orders of magnitude, so a kept large text is reused only within those. It is filled at its
+  // first place itself, through a translation onto the small image, which the fill applies exactly after
+  // flattening; the blend of the kept premultiplied pixels is the fill's own.
+  const TRenderedText* Kept(const TFontDesc& desc, const QFont& font, const QString& text, std::u16string_view units,
+                            TColor colour, int x, int baseline) {
+    if (text.isEmpty())
+      return nullptr;
+    if (m_textBytes > kMaxCachedTextBytes) {
+      m_texts.clear();
+      m_textBytes = 0;
+    }
+    TTextKey key{desc, std::u16string(units), colour};
+    auto found = m_texts.find(key);
+    if (found == m_texts.end()) {
+      TKeptText kept;
+      // Every glyph's box holds its outline's control points, and so its ink; a margin takes the pixels
+      // smoothing touches.
+      for (const TPlacedGlyph& glyph : PlaceGlyphs(font, text))
+        kept.box |= glyph.pixels;
+      if (!kept.box.isEmpty())
+        kept.box.adjust(-3, -3, 3, 3);
+      kept.glyphByGlyph = !Outlined(font) && GlyphsMeet(font, text);
+      found = m_texts.emplace(std::move(key), std::move(kept)).first;
+    }
+    TKeptText& kept = found->second;
+    const QRect& box = kept.box;
+    if (box.isEmpty())
+      return nullptr;
+    int rangeX = 0, rangeY = 0;
+    if (Outlined(font)) {
+      rangeX = SharedRange(x + box.left(), x + box.right() + 1);
+      rangeY = SharedRange(baseline + box.top(), baseline + box.bottom() + 1);
+      if (rangeX < 0 || rangeY < 0)
+        return nullptr;
+    }
+    for (auto& [ranges, rendered] : kept.placed) {
+      if (ranges == std::pair(rangeX, rangeY))
+        return &rendered;
+    }
+    TRenderedText rendered;
+    const auto layer = [&](const QRect& area, const std::function<void(QPainter&)>& draw) {
+      TLayer made{QImage(area.size(), QImage::Format_ARGB32_Premultiplied), area.topLeft()};
+      made.image.fill(Qt::transparent);
+      QPainter painter(&made.image);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setRenderHint(QPainter::TextAntialiasing, true);
+      painter.translate(-(x + area.left()), -(baseline + area.top()));
+      painter.setFont(font);
+      painter.setPen(ToQColor(colour));
+      draw(painter);
+      painter.end();
+      // Only the pixels with ink are kept, so blending skips the empty margin.
+      const QRect ink = InkBounds(made.image);
+      if (ink.isEmpty())
+        return;
+      if (ink != made.image.rect()) {
+        made.image = made.image.copy(ink);
+        made.offset += ink.topLeft();
+      }
+      m_textBytes += made.image.sizeInBytes();
+      rendered.layers.push_back(std::move(made));
+    };
+    if (kept.glyphByGlyph) {
+      // Qt blends a text's glyphs one after the other: so do the layers.
+      for (const TPlacedGlyph& glyph : PlaceGlyphs(font, text))
+        layer(glyph.pixels.adjusted(-2, -2, 2, 2),
+              [&](QPainter& painter) { painter.drawGlyphRun(QPointF(x, baseline), glyph.run); });
+    } else {
+      layer(box, [&](QPainter& painter) { painter.drawText(QPointF(x, baseline), text); });
+    }
+    kept.placed.emplace_back(std::pair(rangeX, rangeY), std::move(rendered));
+    return &kept.placed.back().second;
+  }
+
   QPainter& Painter() {
     if (m_external != nullptr) {
       m_external->setRenderHint(QPainter::Antialiasing, false);
@@ -237,6 +548,15 @@ private:
   std::optional<QPainter> m_painter;
   QPainter* m_external = nullptr;
   double m_shownScale = 0;
+  struct TFontSlot {
+    TFontDesc desc;
+    QFont font;
+    bool used = false;
+  };
+  std::array<TFontSlot, 8> m_fonts;
+  size_t m_nextFont = 0;
+  std::unordered_map<TTextKey, TKeptText, TTextKeyHash> m_texts;
+  qsizetype m_textBytes = 0;
   int m_ppi = 96;
   int m_ppiX = 96;
 };

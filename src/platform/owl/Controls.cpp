@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,12 @@ QWidget* TButton::CreateControl(QWidget* parentWidget) {
   button->setAutoDefault(m_default);
   QObject::connect(button, &QPushButton::clicked, button, [this] { Notify(BN_CLICKED); });
   return button;
+}
+
+void TButton::SetText(const std::string& text) {
+  SetLabel(text);
+  if (auto* button = qobject_cast<QPushButton*>(GetWidget()))
+    button->setText(ToQt(text));
 }
 
 void TButton::Click() {
@@ -250,6 +257,25 @@ int TListBox::AddString(const std::string& text) {
   return static_cast<int>(m_pending.Strings.size()) - 1;
 }
 
+bool TListBox::DeleteString(int index) {
+  if (auto* list = qobject_cast<QListWidget*>(GetWidget())) {
+    if (index < 0 || index >= list->count())
+      return false;
+    delete list->takeItem(index);
+    return true;
+  }
+  auto& strings = m_pending.Strings;
+  if (index < 0 || index >= static_cast<int>(strings.size()))
+    return false;
+  strings.erase(strings.begin() + index);
+  std::vector<int> selected;
+  for (const int i : m_pending.Selected)
+    if (i != index)
+      selected.push_back(i > index ? i - 1 : i);
+  m_pending.Selected = selected;
+  return true;
+}
+
 void TListBox::ClearList() {
   m_pending = {};
   if (auto* list = qobject_cast<QListWidget*>(GetWidget()))
@@ -294,6 +320,16 @@ void TListBox::SetSelected(int index, bool selected) {
   s.erase(std::remove(s.begin(), s.end(), index), s.end());
   if (selected)
     s.push_back(index);
+}
+
+void TListBox::SetCaretIndex(int index) {
+  if (auto* list = qobject_cast<QListWidget*>(GetWidget()); list && index >= 0 && index < list->count())
+    list->selectionModel()->setCurrentIndex(list->model()->index(index, 0), QItemSelectionModel::NoUpdate);
+}
+
+int TListBox::GetCaretIndex() const {
+  auto* list = qobject_cast<QListWidget*>(GetWidget());
+  return list ? list->currentRow() : -1;
 }
 
 void TListBox::SetSelIndex(int index) {

@@ -60,6 +60,7 @@ public:
 
 protected:
   bool PaintsItself() const override { return false; }
+  void SetLabel(const std::string& label) { m_label = label; }
   // The control's widget, to be made by the derived class; gets the object name.
   virtual QWidget* CreateControl(QWidget* parentWidget) = 0;
   QWidget* CreateWidget(QWidget* parentWidget) final;
@@ -75,6 +76,8 @@ public:
   bool IsDefault() const { return m_default; }
   // Presses the button, as a click does.
   void Click();
+  // The text the button shows from now on.
+  void SetText(const std::string& text);
 
 protected:
   QWidget* CreateControl(QWidget* parentWidget) override;
@@ -162,6 +165,8 @@ class TListBox : public TControl {
 public:
   TListBox(TWindow* parent, unsigned id, const std::string& label = {}, bool multipleSelection = false);
   int AddString(const std::string& text);
+  // Takes the item out; the items after it move up. False for an index that is not an item.
+  bool DeleteString(int index);
   void ClearList();
   int GetCount() const;
   std::string GetString(int index) const;
@@ -169,6 +174,9 @@ public:
   void SetSelIndex(int index);
   std::vector<int> GetSelIndexes() const;
   void SetSelected(int index, bool selected);
+  // The item with the focus rectangle (the caret of a multiple-selection list); selections stay as they are.
+  void SetCaretIndex(int index);
+  int GetCaretIndex() const;
   size_t Transfer(void* buffer, TTransferDirection direction) override;
   size_t TransferSize() const override { return sizeof(TListBoxData*); }
   size_t TransferAlignment() const override { return alignof(TListBoxData*); }

@@ -35,8 +35,9 @@ public:
   // The buffer the controls transfer to and from, or none (null).
   template <class T> void SetTransferBuffer(T* buffer) { SetTransferBuffer(buffer, sizeof(T)); }
   void SetTransferBuffer(void* buffer, size_t size);
-  // Copies from the controls into the buffer (Get) or from the buffer into the controls (Set).
-  void TransferData(TTransferDirection direction);
+  // Copies from the controls into the buffer (Get) or from the buffer into the controls (Set). A dialog
+  // that keeps its values elsewhere overrides it (and may call it around its own buffer).
+  virtual void TransferData(TTransferDirection direction);
   // Where each transferring control's field lies in the buffer, in creation order.
   struct TTransferField {
     TControl* Control;

@@ -28,6 +28,9 @@
 // first parameter; 0xFFFF in the high word with a zero second parameter when the hint is to be cleared.
 inline constexpr unsigned WM_MENUSELECT = 0x011F;
 inline constexpr unsigned MF_MENUCLOSED = 0xFFFF;
+// Flags in the high word of a menu selection from a menu: the item opens a popup, or is the system menu's.
+inline constexpr unsigned MF_POPUP = 0x0010;
+inline constexpr unsigned MF_SYSMENU = 0x2000;
 
 enum TPlacement { Before, After };
 

@@ -1,5 +1,6 @@
 #include "platform/owl/Menu.h"
 
+#include "platform/owl/GadgetWindow.h"
 #include "platform/owl/Window.h"
 
 #include <QAction>
@@ -26,6 +27,19 @@ void ConnectPopup(QMenu* popup, TWindow* owner) {
   QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, handle] {
     if (TWindow* w = TWindow::FromHandle(handle))
       EnableMenuItems(popup, *w);
+  });
+  // The item under the mouse is the owner's menu selection, so its frame can show the item's hint.
+  QObject::connect(popup, &QMenu::hovered, popup, [handle](QAction* action) {
+    TWindow* w = TWindow::FromHandle(handle);
+    if (!w || action->isSeparator())
+      return;
+    const bool isPopup = action->menu() != nullptr;
+    const unsigned id = isPopup ? 0 : action->property(CommandProperty).toUInt();
+    w->SendMessage(WM_MENUSELECT, MakeCommandParam(id, isPopup ? MF_POPUP : 0), 1);
+  });
+  QObject::connect(popup, &QMenu::aboutToHide, popup, [handle] {
+    if (TWindow* w = TWindow::FromHandle(handle))
+      w->SendMessage(WM_MENUSELECT, MakeCommandParam(0, MF_MENUCLOSED), 0);
   });
 }
 

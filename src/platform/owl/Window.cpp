@@ -10,12 +10,17 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -92,6 +97,24 @@ bool TWindowBridge::eventFilter(QObject* watched, QEvent* event) {
     const QSize s = static_cast<QResizeEvent*>(event)->size();
     m_window.EvSize({s.width(), s.height()});
     return false;
+  }
+  case QEvent::DragEnter: {
+    auto* e = static_cast<QDragEnterEvent*>(event);
+    if (!e->mimeData()->hasUrls())
+      return false;
+    e->acceptProposedAction();
+    return true;
+  }
+  case QEvent::Drop: {
+    auto* e = static_cast<QDropEvent*>(event);
+    std::vector<std::string> paths;
+    for (const QUrl& url : e->mimeData()->urls())
+      if (url.isLocalFile())
+        paths.push_back(url.toLocalFile().toStdString());
+    e->acceptProposedAction();
+    if (!paths.empty())
+      m_window.EvDropFiles(paths);
+    return true;
   }
   case QEvent::Close:
     // Closing goes through the close chain; the widget goes away only when the window is destroyed.
@@ -405,6 +428,9 @@ void TWindow::Show(int showCommand) {
     m_widget->hide();
     break;
   case SW_SHOWMAXIMIZED:
+    // The screen's free area first: without a window manager (a bare X server) maximizing does nothing.
+    if (m_widget->isWindow() && m_widget->screen())
+      m_widget->setGeometry(m_widget->screen()->availableGeometry());
     m_widget->showMaximized();
     break;
   case SW_SHOWMINIMIZED:
@@ -417,6 +443,11 @@ void TWindow::Show(int showCommand) {
     m_widget->show();
     break;
   }
+}
+
+void TWindow::DragAcceptFiles(bool accept) {
+  if (m_widget)
+    m_widget->setAcceptDrops(accept);
 }
 
 bool TWindow::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
@@ -437,7 +468,8 @@ bool TWindow::HasFocus() const { return m_widget && m_widget->hasFocus(); }
 
 void TWindow::SetCaption(const std::string& title) {
   m_title = title;
-  if (m_widget && m_widget->isWindow())
+  // Also on a child: an MDI child's frame (a QMdiSubWindow) shows its widget's window title.
+  if (m_widget)
     m_widget->setWindowTitle(QString::fromStdString(title));
 }
 

@@ -121,6 +121,9 @@ public:
   virtual void EvSetFocus() {}
   virtual void EvKillFocus() {}
   virtual void EvSize(const TSize& size) {}
+  // Files dropped on the window (local paths, in drop order), once DragAcceptFiles has turned it on.
+  virtual void EvDropFiles(const std::vector<std::string>& paths) {}
+  void DragAcceptFiles(bool accept);
   // Paints the client area of a window whose widget is the framework's own (not of a Qt control).
   virtual void Paint(TDC& dc, bool erase, const TRect& rect) {}
   void DefaultProcessing() { m_defaultRequested = true; }

@@ -1,0 +1,43 @@
+#include "TitleWindow.h"
+
+#include "ntn/CodePage1252.h"
+#include "ntn/MusicScore.h"
+#include "ntn/ScoreFile.h"
+#include "platform/file/FileName.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TTitleWindow::TTitleWindow(TMDIClient& client, const std::string& path, std::unique_ptr<TMusicScore> score)
+    : TScoreDocument(client, path), m_path(path), m_score(std::move(score)) {}
+
+TTitleWindow::~TTitleWindow() = default;
+
+std::string TTitleWindow::GetTitle() const { return FileTitle(m_path); }
+
+bool TTitleWindow::Save() {
+  if (IsUntitled() || !m_score || !WriteScoreFile(m_path, *m_score))
+    return false;
+  return TScoreDocument::Save();
+}
+
+void TTitleWindow::SetupWindow() {
+  TScoreDocument::SetupWindow();
+  SetCaption(GetTitle());
+  const std::string title = m_score ? std::string(m_score->GetSongInfo().title) : std::string();
+  auto* label = new QLabel(QString::fromStdU16String(Cp1252ToUtf16(title)), GetClientWidget());
+  label->setObjectName("scoreTitle");
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QFont font = label->font();
+  font.setPointSize(16);
+  label->setFont(font);
+  auto* layout = new QVBoxLayout(GetClientWidget());
+  layout->addWidget(label);
+  if (GetWidget())
+    GetWidget()->resize(480, 320);
+}
+
+TScoreDocument* TTitleWindowFactory::NewScoreWindow(TMDIClient& client, const std::string& path,
+                                                    std::unique_ptr<TMusicScore> score) {
+  return new TTitleWindow(client, path, std::move(score));
+}
