@@ -1,5 +1,6 @@
 #include "TitleWindow.h"
 
+#include "editor/PrintDialog.h"
 #include "ntn/CodePage1252.h"
 #include "ntn/MusicScore.h"
 #include "ntn/ScoreFile.h"
@@ -7,6 +8,16 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+constexpr unsigned CmFilePrint = 11;
+} // namespace
+
+// clang-format off
+DEFINE_RESPONSE_TABLE1(TTitleWindow, TScoreDocument)
+  EV_COMMAND(CmFilePrint, CmPrint),
+END_RESPONSE_TABLE;
+// clang-format on
 
 TTitleWindow::TTitleWindow(TMDIClient& client, const std::string& path, std::unique_ptr<TMusicScore> score)
     : TScoreDocument(client, path), m_path(path), m_score(std::move(score)) {}
@@ -35,6 +46,17 @@ void TTitleWindow::SetupWindow() {
   layout->addWidget(label);
   if (GetWidget())
     GetWidget()->resize(480, 320);
+}
+
+void TTitleWindow::CmPrint() {
+  if (!m_score)
+    return;
+  TPrintRequest request;
+  request.parent = this;
+  request.score = m_score.get();
+  if (m_score->GetStaffCount() > 0)
+    request.partition = m_score->GetStaff(0)->GetPartition();
+  PrintScore(request);
 }
 
 TScoreDocument* TTitleWindowFactory::NewScoreWindow(TMDIClient& client, const std::string& path,

@@ -27,12 +27,17 @@ public:
   void ShowPlayPosition(int) override {}
   void EndPlayView() override {}
 
+  // File Print: the print dialog over this score, its staves of the first staff's partition chosen.
+  void CmPrint();
+
 protected:
   void SetupWindow() override;
 
 private:
   std::string m_path;
   std::unique_ptr<TMusicScore> m_score;
+
+  DECLARE_RESPONSE_TABLE(TTitleWindow);
 };
 
 class TTitleWindowFactory : public TDocumentFactory {
