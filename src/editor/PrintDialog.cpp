@@ -22,7 +22,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
-#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -93,40 +93,52 @@ TPianoPrintDlg::TPianoPrintDlg(TWindow* parent, const std::string& partition)
 }
 
 void TPianoPrintDlg::LayoutControls(QDialog& dialog) {
+  // The number edits' spin buttons are the dialog's own children beside their edits, so every control
+  // stands in one grid of the dialog; the groups are headings.
   auto* top = new QVBoxLayout(&dialog);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  grid->addWidget(new QLabel("&Select Staves for System:", &dialog), 0, 0);
-  grid->addWidget(m_staves->GetWidget(), 1, 0, 6, 1);
+  auto heading = [&](const char* text, int row) {
+    auto* label = new QLabel(QString::fromUtf8(text).trimmed(), &dialog);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    grid->addWidget(label, row, 1, 1, 4);
+  };
+  auto edit = [&](TWindow& control, int row, int column) {
+    auto* cell = new QHBoxLayout;
+    cell->addWidget(control.GetWidget());
+    cell->addSpacing(20); // the spin button
+    grid->addLayout(cell, row, column);
+  };
+  auto* stavesLabel = new QLabel("&Select Staves for System:", &dialog);
+  stavesLabel->setBuddy(m_staves->GetWidget());
+  grid->addWidget(stavesLabel, 0, 0);
+  grid->addWidget(m_staves->GetWidget(), 1, 0, 14, 1);
 
-  auto* how = new QGroupBox(" Print How Much ", &dialog);
-  auto* howGrid = new QGridLayout(how);
-  howGrid->addWidget(m_allPages->GetWidget(), 0, 0, 1, 4);
-  howGrid->addWidget(m_pages->GetWidget(), 1, 0);
-  howGrid->addWidget(m_from->GetWidget(), 1, 1);
-  howGrid->addWidget(new QLabel("To", how), 1, 2);
-  howGrid->addWidget(m_to->GetWidget(), 1, 3);
-  grid->addWidget(how, 0, 1, 2, 2);
+  heading(" Print How Much ", 0);
+  grid->addWidget(m_allPages->GetWidget(), 1, 1, 1, 4);
+  grid->addWidget(m_pages->GetWidget(), 2, 1);
+  edit(*m_from, 2, 2);
+  grid->addWidget(new QLabel("To", &dialog), 2, 3);
+  edit(*m_to, 2, 4);
 
-  auto* other = new QGroupBox(" Other Options ", &dialog);
-  auto* otherGrid = new QGridLayout(other);
-  otherGrid->addWidget(m_numberFrom->GetWidget(), 0, 0);
-  otherGrid->addWidget(m_firstNumber->GetWidget(), 0, 1);
-  otherGrid->addWidget(m_titlePage->GetWidget(), 1, 0, 1, 2);
-  AddLabelledRow(*otherGrid, 2, 0, "&Notation Size: (in points)", *m_size);
-  AddLabelledRow(*otherGrid, 3, 0, "Staff &Labels:", *m_labels);
-  grid->addWidget(other, 2, 1, 2, 2);
+  heading(" Other Options ", 3);
+  grid->addWidget(m_numberFrom->GetWidget(), 4, 1, 1, 2);
+  edit(*m_firstNumber, 4, 3);
+  grid->addWidget(m_titlePage->GetWidget(), 5, 1, 1, 4);
+  AddLabelledRow(*grid, 6, 1, "&Notation Size: (in points)", *m_size);
+  AddLabelledRow(*grid, 7, 1, "Staff &Labels:", *m_labels);
 
-  auto* metrics = new QGroupBox("Single System Print Metrics", &dialog);
-  auto* metricsGrid = new QGridLayout(metrics);
-  AddLabelledRow(*metricsGrid, 0, 0, "System Height:", *m_systemHeight);
-  metricsGrid->addWidget(new QLabel("Systems on a Page:", metrics), 1, 0, 1, 2);
-  AddLabelledRow(*metricsGrid, 2, 0, "Cover Page:", *m_coverPage);
-  AddLabelledRow(*metricsGrid, 3, 0, "Other Pages:", *m_otherPages);
-  grid->addWidget(metrics, 4, 1, 2, 2);
+  heading("Single System Print Metrics", 8);
+  AddLabelledRow(*grid, 9, 1, "System Height:", *m_systemHeight);
+  grid->addWidget(new QLabel("Systems on a Page:", &dialog), 10, 1, 1, 2);
+  AddLabelledRow(*grid, 11, 1, "Cover Page:", *m_coverPage);
+  AddLabelledRow(*grid, 12, 1, "Other Pages:", *m_otherPages);
 
-  grid->addWidget(GetControl(IdPrinterSetup)->GetWidget(), 6, 1);
-  grid->addWidget(m_printerName->GetWidget(), 6, 2);
+  grid->addWidget(GetControl(IdPrinterSetup)->GetWidget(), 13, 1);
+  grid->addWidget(m_printerName->GetWidget(), 13, 2, 1, 3);
+  grid->setColumnStretch(0, 1);
   AddButtonRow(*top, *this, {IDOK, IdPreview, IdMargins, IDCANCEL, IDHELP});
 }
 
@@ -383,16 +395,29 @@ void TPianoPrintDlg::CmPrinterSetup() {
 
 TPrintMarginsDlg::TPrintMarginsDlg(TWindow* parent, TPageMarginsData& data)
     : TMCTDialog(parent, ResourceId, "Score Print Page Metrics") {
-  const char* const labels[] = {"Top of Page:", "Inside Edge:", "Outside Edge:", "Bottom of Page:"};
-  for (unsigned i = 0; i < 4; ++i) {
-    auto* edit = new TEditRealNumber(this, 101 + i, 0, 20, 0.2f);
-    edit->EnableTransfer();
-    (void)labels[i];
-  }
+  for (unsigned i = 0; i < 4; ++i)
+    new TEditRealNumber(this, 101 + i, 0, 20, 0.2f);
   auto* mirror = new TCheckBox(this, 105, "&Mirror Margins (Double-Sided Print)");
   mirror->EnableTransfer();
   AddStandardButtons(ButtonOk | ButtonCancel | ButtonHelp);
   SetTransferBuffer(&data);
+}
+
+void TPrintMarginsDlg::LayoutControls(QDialog& dialog) {
+  auto* top = new QVBoxLayout(&dialog);
+  auto* heading = new QLabel("Margins", &dialog);
+  QFont font = heading->font();
+  font.setBold(true);
+  heading->setFont(font);
+  top->addWidget(heading);
+  auto* grid = new QGridLayout;
+  top->addLayout(grid);
+  const char* const labels[] = {"Top of Page:", "Inside Edge:", "Outside Edge:", "Bottom of Page:"};
+  for (unsigned i = 0; i < 4; ++i)
+    AddLabelledRow(*grid, static_cast<int>(i), 0, labels[i], *GetControl(101 + i));
+  top->addWidget(GetControl(105)->GetWidget());
+  top->addWidget(new QLabel("*Note: All values are in inches", &dialog));
+  AddButtonRow(*top, *this, {IDOK, IDCANCEL, IDHELP});
 }
 
 int EditPageMargins(TWindow* parent, TMusicScore& score) {

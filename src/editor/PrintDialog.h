@@ -96,6 +96,9 @@ class TPrintMarginsDlg : public TMCTDialog {
 public:
   static constexpr unsigned ResourceId = 554;
   TPrintMarginsDlg(TWindow* parent, TPageMarginsData& data);
+
+protected:
+  void LayoutControls(QDialog& dialog) override;
 };
 // Runs the margins dialog on the score's margins; 1 when OK changed them in the score.
 int EditPageMargins(TWindow* parent, TMusicScore& score);
