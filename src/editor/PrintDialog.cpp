@@ -197,10 +197,7 @@ void TPianoPrintDlg::MeasurePrinter() {
     return;
   const TPrinterMetrics metrics = s.printer->GetMetrics();
   if (!metrics.canBitBlt) {
-    s.printer.reset();
-    FreePrintLayout();
-    m_printerName->SetText("");
-    UpdateButtons();
+    GiveUpPrinter();
     return;
   }
   {
@@ -214,15 +211,19 @@ void TPianoPrintDlg::MeasurePrinter() {
   if (!ComputePrintableArea()) {
     // Even half-inch margins leave nothing of this sheet: the printer cannot be used.
     MessageBox("The printer's page is too small to print on.", "Print Margins Error", MB_OK | MB_ICONINFORMATION);
-    s.printer.reset();
-    FreePrintLayout();
-    m_printerName->SetText("");
-    UpdateButtons();
+    GiveUpPrinter();
     return;
   }
   const TModelWaitCursor wait;
   CreatePrintLayout();
   CreatePageFonts();
+  UpdateButtons();
+}
+
+void TPianoPrintDlg::GiveUpPrinter() {
+  PrintState().printer.reset();
+  FreePrintLayout();
+  m_printerName->SetText("");
   UpdateButtons();
 }
 

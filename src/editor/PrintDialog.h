@@ -66,6 +66,8 @@ protected:
 
 private:
   void Disable(unsigned id);
+  // No usable printer: Print and Preview stay grey until the printer setup gives one.
+  void GiveUpPrinter();
   std::string m_partition;
   bool m_loading = false;
   TQMXMultiSelListBox* m_staves;

@@ -1,5 +1,6 @@
 #include "editor/PrinterSource.h"
 
+#include "platform/owl/ServiceSlot.h"
 #include "platform/owl/Window.h"
 
 #include <QPrintDialog>
@@ -28,17 +29,13 @@ public:
   }
 };
 
-TPrinterSource* g_source = nullptr;
+TServiceSlot<TPrinterSource, TQtPrinterSource>& Slot() {
+  static TServiceSlot<TPrinterSource, TQtPrinterSource> slot;
+  return slot;
+}
 
 } // namespace
 
-TPrinterSource& GetPrinterSource() {
-  static TQtPrinterSource own;
-  return g_source ? *g_source : own;
-}
+TPrinterSource& GetPrinterSource() { return Slot().Get(); }
 
-TPrinterSource* SetPrinterSource(TPrinterSource* source) {
-  TPrinterSource* previous = g_source;
-  g_source = source;
-  return previous;
-}
+TPrinterSource* SetPrinterSource(TPrinterSource* source) { return Slot().Set(source); }

@@ -39,17 +39,22 @@ std::string TextOf(const TDialog& dialog, unsigned id) {
 
 bool Enabled(const TDialog& dialog, unsigned id) { return dialog.GetControl(id)->IsWindowEnabled(); }
 
+// Runs the action inside the dialog, then cancels it when it is still open.
+template <class TDialogClass> void RunThenCancel(TDialogClass& dialog, const std::function<void(TDialogClass&)>& act) {
+  RunWith(dialog, [&] {
+    act(dialog);
+    if (IsOpen(dialog))
+      dialog.EndDialog(IDCANCEL);
+  });
+}
+
 class TPrintDialogTest : public TPrintFixture {
 protected:
   // Opens the dialog on the score for the partition, runs the action inside it, then cancels.
   void Open(TMusicScore& score, const std::string& partition, const std::function<void(TPianoPrintDlg&)>& act) {
     PrintState().score = &score;
     TPianoPrintDlg dialog(nullptr, partition);
-    RunWith(dialog, [&] {
-      act(dialog);
-      if (IsOpen(dialog))
-        dialog.EndDialog(IDCANCEL);
-    });
+    RunThenCancel(dialog, act);
   }
   TScriptedMessageBoxes m_boxes;
 };
@@ -235,11 +240,7 @@ class TPrintPreviewTest : public TPrintFixture {
 protected:
   void Preview(const std::function<void(TPrintPreviewDlg&)>& act) {
     TPrintPreviewDlg dialog(nullptr);
-    RunWith(dialog, [&] {
-      act(dialog);
-      if (IsOpen(dialog))
-        dialog.EndDialog(IDCANCEL);
-    });
+    RunThenCancel(dialog, act);
   }
   TScriptedMessageBoxes m_boxes;
 };
