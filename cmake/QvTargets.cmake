@@ -94,3 +94,18 @@ function(qv_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
+
+# qv_add_program(name [DEPS lib...])
+# A program from every .cpp in the calling folder, put in the program's own directory and finding the
+# shared libraries beside it there (RPATH $ORIGIN), whether it runs from the build or from an installation.
+function(qv_add_program name)
+  if(QV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+endfunction()

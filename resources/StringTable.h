@@ -164,6 +164,7 @@ inline constexpr TStringResource Strings[] = {
     {8260, "One or more of your selected MIDI devices are failing to open.\n\nWould you like to go to the MIDI "
            "options tab to investigate and resolve the problem?"},
     // Tool bar commands.
+    {20303, "Press the Ctrl key to prevent docking"},
     {20304, "Specify which tool bars should be visible\nView Toolbars"},
     {20310, "Toggle the display of this tool bar\nShow/Hide Toolbar"},
     // Window commands.

@@ -6,6 +6,9 @@
 #include <string>
 
 class TNotatedItem;
+class TTransposeConflicts;
+class TWindow;
+struct TTransposeChoice;
 
 // The two short system sounds.
 enum class TEditBeep : int {
@@ -45,4 +48,31 @@ public:
   }
   // The "PersistentNoteTools" option: the attributes stay chosen after a note is entered.
   virtual bool PersistentNoteTools() const { return false; }
+
+  // Staff tools, Goto and the clipboard (StaffToolCommands.h, GotoCommand.h, Clipboard.h).
+  // The window that owns the commands' message boxes and dialogs; null for none.
+  virtual TWindow* GetWindow() const { return nullptr; }
+  // The window repainted whole, background included, after a change of the whole staff.
+  virtual void InvalidateAll() {}
+  // The "Staff Transpose" dialog over the choice; true on OK (RunTransposeDialog).
+  virtual bool AskTranspose(TTransposeChoice& choice) {
+    (void)choice;
+    return false;
+  }
+  // The "Staff Transpose Warning" about the conflict chords, the first one shown; true when the user
+  // proceeds (RunTransposeWarning).
+  virtual bool WarnTransposeConflict(TTransposeConflicts& conflicts) {
+    (void)conflicts;
+    return false;
+  }
+  // The "Goto Measure" dialog with the value in minimum..maximum; true on OK, with the value chosen
+  // (RunGotoDialog).
+  virtual bool AskGotoMeasure(int& value, int minimum, int maximum) {
+    (void)value;
+    (void)minimum;
+    (void)maximum;
+    return false;
+  }
+  // The caret's vertical place on the screen, for a dialog placed beside it.
+  virtual int GetCaretScreenY() const { return 0; }
 };

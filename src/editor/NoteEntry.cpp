@@ -43,8 +43,9 @@ int ExclusivePartner(int bit) {
 // The accidental code of commands 96 to 100.
 constexpr int kAccidentalOfCommand[] = {2, 0, 1, 3, 4};
 
-// The item kinds that have a dialog of their own.
-bool HasDialog(TItemType type) {
+} // namespace
+
+bool IsEditableInDialog(TItemType type) {
   switch (type) {
   case ItemNote:
   case ItemRest:
@@ -55,8 +56,6 @@ bool HasDialog(TItemType type) {
     return type >= 0 && type < ItemTypeCount;
   }
 }
-
-} // namespace
 
 TNoteEntry::TNoteEntry(TEditState& state, TEntryState& entry, TItemPrototypes& prototypes)
     : m_state(state), m_entry(entry), m_prototypes(prototypes) {}
@@ -316,7 +315,7 @@ bool TNoteEntry::EditSelection() {
   TEditHost& host = m_state.GetHost();
   host.EnsureCaretVisible();
   RecordUndo(m_state, UndoInPlace, UndoChangeSelection, 0);
-  if (!HasDialog(item->GetItemType()) || !host.EditItem(*item)) {
+  if (!IsEditableInDialog(item->GetItemType()) || !host.EditItem(*item)) {
     DropUndo(m_state);
     return false;
   }

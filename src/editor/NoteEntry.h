@@ -15,6 +15,7 @@ class TItemPrototypes;
 class TNotatedItem;
 class TStaffRange;
 enum class TGroupKind : int;
+enum TItemType : int;
 
 // The entry command ids.
 enum TEntryCommand : int {
@@ -41,6 +42,10 @@ enum TEntryCommand : int {
   CmdInsertChordMember = 130,
   CmdInsertBar = 131,
 };
+
+// Whether items of the kind are edited in a dialog of their own (all but notes, rests, chords and rest
+// chords).
+bool IsEditableInDialog(TItemType type);
 
 class TNoteEntry {
 public:

@@ -40,6 +40,20 @@ time_t FromDosTime(uint16_t dosTime, uint16_t dosDate) {
 
 } // namespace
 
+bool ReadFileBlocks(int fd, const std::function<void(const uint8_t* bytes, size_t size)>& use) {
+  uint8_t block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return false;
+    if (got == 0)
+      return true;
+    use(block, static_cast<size_t>(got));
+  }
+}
+
 uint16_t AddToStampSum(uint16_t sum, const uint8_t* bytes, size_t size) {
   for (size_t i = 0; i < size; ++i)
     sum = static_cast<uint16_t>((sum + bytes[i]) & 0x7FFF);
@@ -57,21 +71,13 @@ std::optional<TUpdateStamp> StampFile(const std::string& path) {
   }
   TUpdateStamp stamp;
   ToDosTime(info.st_mtime, stamp.time, stamp.date);
-  uint8_t block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (got == 0)
-      break;
-    stamp.size += static_cast<uint64_t>(got);
-    stamp.sum = AddToStampSum(stamp.sum, block, static_cast<size_t>(got));
-  }
+  const bool read = ReadFileBlocks(fd, [&](const uint8_t* bytes, size_t size) {
+    stamp.size += size;
+    stamp.sum = AddToStampSum(stamp.sum, bytes, size);
+  });
   ::close(fd);
+  if (!read)
+    return std::nullopt;
   return stamp;
 }
 

@@ -2,7 +2,9 @@
 // byte sum ((sum + byte) & 0x7FFF over every byte, from 0).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,10 @@ std::optional<TUpdateStamp> StampFile(const std::string& path);
 
 // True when the file's size and sum are the stamp's; the file then takes the stamp's time and date.
 bool CheckAndStampFile(const std::string& path, const TUpdateStamp& stamp);
+
+// Reads the open file `fd` from where it stands to its end, handing each block to `use`; false on a read
+// error.
+bool ReadFileBlocks(int fd, const std::function<void(const uint8_t* bytes, size_t size)>& use);
 
 // The 15-bit sum of `size` bytes, continuing from `sum`.
 uint16_t AddToStampSum(uint16_t sum, const uint8_t* bytes, size_t size);

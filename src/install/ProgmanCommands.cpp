@@ -19,8 +19,9 @@ std::string Slug(const std::string& text) {
   return out;
 }
 
-// A desktop entry's string value: no line breaks or control characters can start a new key.
-std::string EntryValue(const std::string& text) {
+} // namespace
+
+std::string DesktopEntryValue(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -44,7 +45,7 @@ std::string EntryValue(const std::string& text) {
   return out;
 }
 
-std::string XmlText(const std::string& text) {
+std::string XmlEscapedText(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c == '&')
@@ -58,6 +59,8 @@ std::string XmlText(const std::string& text) {
   }
   return out;
 }
+
+namespace {
 
 std::string Category(const std::string& group) { return "X-Quavermark-" + Slug(group); }
 
@@ -124,6 +127,15 @@ std::optional<std::vector<TProgmanCommand>> ParseProgmanCommands(const std::stri
     commands.push_back(std::move(command));
   }
   return commands;
+}
+
+std::optional<std::string> ProgmanArgument(const std::string& text) {
+  if (text.find('"') != std::string::npos)
+    return std::nullopt;
+  const bool plain = !text.empty() && text.find_first_of(",()[]") == std::string::npos &&
+                     !std::isspace(static_cast<unsigned char>(text.front())) &&
+                     !std::isspace(static_cast<unsigned char>(text.back()));
+  return plain ? text : "\"" + text + "\"";
 }
 
 std::string DesktopExecLine(const std::vector<std::string>& arguments) {
@@ -206,14 +218,14 @@ bool TDesktopMenuShell::Run(const TProgmanCommand& command) {
 
 bool TDesktopMenuShell::CreateGroup(const std::string& group) {
   m_currentGroup = group;
-  const std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EntryValue(group) + "\n";
+  const std::string directory = "[Desktop Entry]\nType=Directory\nName=" + DesktopEntryValue(group) + "\n";
   const std::string menu = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
                            " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
                            "<Menu>\n"
                            "  <Name>Applications</Name>\n"
                            "  <Menu>\n"
                            "    <Name>" +
-                           XmlText(group) +
+                           XmlEscapedText(group) +
                            "</Name>\n"
                            "    <Directory>" +
                            GroupDirectoryFile(group).filename().string() +
@@ -232,8 +244,8 @@ bool TDesktopMenuShell::AddItem(const std::string& path, const std::string& desc
   if (m_currentGroup.empty() || description.empty())
     return false;
   const std::string exec = IsExecutableFile(path) ? DesktopExecLine({path}) : DesktopExecLine({"xdg-open", path});
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + EntryValue(description) + "\nExec=" + exec +
-                            "\nCategories=" + Category(m_currentGroup) + ";\n";
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopEntryValue(description) +
+                            "\nExec=" + exec + "\nCategories=" + Category(m_currentGroup) + ";\n";
   return WriteText(ItemFile(m_currentGroup, description), entry);
 }
 

@@ -25,6 +25,16 @@ struct TProgmanCommand {
 // The commands of `text`; nullopt when it is not a well-formed command string.
 std::optional<std::vector<TProgmanCommand>> ParseProgmanCommands(const std::string& text);
 
+// `text` as one argument of a command: as it is, or in double quotes when it holds ',', '(', ')', '[' or
+// ']' or begins or ends with a blank; nullopt when it holds '"', which no argument can carry.
+std::optional<std::string> ProgmanArgument(const std::string& text);
+
+// A desktop entry's string value: backslashes and line breaks escaped, other control characters dropped,
+// so that no value can start a new key.
+std::string DesktopEntryValue(const std::string& text);
+// Text for an XML element: '&', '<' and '>' escaped, control characters dropped.
+std::string XmlEscapedText(const std::string& text);
+
 // The Exec value of a desktop entry that runs `arguments`: each argument quoted, with '"', '`', '$' and '\'
 // escaped inside the quotes, '%' doubled, and the string value's own backslash escape applied on top.
 std::string DesktopExecLine(const std::vector<std::string>& arguments);

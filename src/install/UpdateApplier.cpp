@@ -1,12 +1,12 @@
 #include "install/UpdateApplier.h"
 
 #include "install/DeltaStream.h"
+#include "install/MessageText.h"
 #include "install/PackageNames.h"
 #include "install/UpdatePackage.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,24 +18,10 @@ namespace {
 constexpr const char* kTitle = "QVUPDATE";
 constexpr const char* kOutside = "This file lies outside the application directory. The update cannot be applied.";
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  va_list again;
-  va_copy(again, arguments);
-  const int size = std::vsnprintf(nullptr, 0, format, arguments);
-  va_end(arguments);
-  std::string text(size > 0 ? size : 0, '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
-
 // The three lines that open every message about one record.
 std::string RecordLines(const TUpdateRecord& record) {
-  return Format("Oper:\t%s\nFile:\t%s\nDesc:\t%s\n\n", UpdateOperationName(record.operation), record.name.c_str(),
-                record.description.c_str());
+  return FormatMessageText("Oper:\t%s\nFile:\t%s\nDesc:\t%s\n\n", UpdateOperationName(record.operation),
+                           record.name.c_str(), record.description.c_str());
 }
 
 // A working folder inside the installation (so that the final renames stay on one file system), readable
@@ -111,7 +97,7 @@ void TUpdateApplier::ShowProgressPercent(uint64_t done, uint64_t total) {
   const int percent = ProgressPercent(done, total);
   if (percent != m_shownPercent) {
     m_shownPercent = percent;
-    m_host.SetProgressText(TUpdateProgressField::Percent, Format("%d%%", percent));
+    m_host.SetProgressText(TUpdateProgressField::Percent, FormatMessageText("%d%%", percent));
   }
 }
 
@@ -214,10 +200,10 @@ bool TUpdateApplier::CheckFreeSpace() {
   m_host.SetProgressText(TUpdateProgressField::Operation, "Verifying free disk space");
   const auto free = m_host.FreeBytes(m_target.string());
   if (free && *free < m_total) {
-    Report(Format("The drive of %s contains %lluK bytes of free disk space.\n\n"
-                  "QVUpdate requires a minimum of %lluK bytes for the current update.",
-                  m_target.c_str(), static_cast<unsigned long long>(*free / 1000),
-                  static_cast<unsigned long long>(m_total / 1000)));
+    Report(FormatMessageText("The drive of %s contains %lluK bytes of free disk space.\n\n"
+                             "QVUpdate requires a minimum of %lluK bytes for the current update.",
+                             m_target.c_str(), static_cast<unsigned long long>(*free / 1000),
+                             static_cast<unsigned long long>(m_total / 1000)));
     return false;
   }
   return true;
@@ -286,8 +272,8 @@ bool TUpdateApplier::GenerateFiles(const TWorkFolder& work) {
   m_host.SetProgressText(TUpdateProgressField::Operation, "Generating Upgraded Files");
   m_shownPercent = -1;
   if (work.Path().empty()) {
-    Report(
-        Format("QVUpdate cannot make its working folder in %s (%s).", m_target.c_str(), std::strerror(work.Error())));
+    Report(FormatMessageText("QVUpdate cannot make its working folder in %s (%s).", m_target.c_str(),
+                             std::strerror(work.Error())));
     return false;
   }
   for (size_t index = 0; index < m_package.records.size(); ++index) {
@@ -330,7 +316,8 @@ bool TUpdateApplier::InstallFiles() {
       const int error = errno;
       all = false;
       Report(RecordLines(record) +
-             Format("This file could not be put in place (%s). It has been left as it was.", std::strerror(error)));
+             FormatMessageText("This file could not be put in place (%s). It has been left as it was.",
+                               std::strerror(error)));
     }
   }
   if (const int fd = ::open(m_target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {

@@ -30,8 +30,6 @@ public:
   // Dispatches every pending message; true once the user has confirmed the progress dialog's Cancel (the
   // dialog asks kUpdateCancelQuestion).
   virtual bool PumpMessages() = 0;
-  // Free bytes for an unprivileged user on the file system of `directory`; nullopt when unknown.
-  virtual std::optional<uint64_t> FreeBytes(const std::string& directory);
 };
 
 inline constexpr const char* kUpdateCancelQuestion =

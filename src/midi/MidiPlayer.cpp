@@ -72,10 +72,19 @@ PlayParams BuildPlayParams(const TMidiManager* ports, int period, int resolution
   return params;
 }
 
-TMidiPlayer::TMidiPlayer(TMidiManager* ports) : TMidiPlayer(ports, ProgramDirectory() + "/" + LibraryName) {}
+namespace {
+std::string ProgramLibraryPath(const char* name) {
+  const std::string directory = ProgramDirectory();
+  return directory.empty() ? std::string() : directory + "/" + name;
+}
+} // namespace
+
+TMidiPlayer::TMidiPlayer(TMidiManager* ports) : TMidiPlayer(ports, ProgramLibraryPath(LibraryName)) {}
 
 TMidiPlayer::TMidiPlayer(TMidiManager* ports, const std::string& libraryPath) : m_ports(ports) {
   GetDefaultTimerData(m_timerPeriod, m_timerResolution);
+  if (libraryPath.empty() || libraryPath.front() != '/')
+    throw TXPlayerLibrary("The player library path \"" + libraryPath + "\" is not an absolute path.");
   if (!m_library.Load(libraryPath))
     throw TXPlayerLibrary("The player library " + libraryPath + " could not be loaded: " + m_library.GetError());
   m_isPlaying = m_library.Find<TIsPlayingProc>(ExportNames[0]);

@@ -45,10 +45,12 @@ public:
   // Limits on the timer values read from the ini file.
   static constexpr int MaxTimerPeriod = 100;
 
-  // Loads the library from ProgramDirectory(); throws TXPlayerLibrary when it cannot be loaded. Exports
-  // it lacks make their operations no-ops.
+  // Loads the library from ProgramDirectory(); throws TXPlayerLibrary when it cannot be loaded (or the
+  // program's directory is unknown). Exports it lacks make their operations no-ops.
   explicit TMidiPlayer(TMidiManager* ports);
-  // The same with the library at libraryPath.
+  // The same with the library at libraryPath, which must be absolute: a bare name would be looked up in
+  // the loader's search path and a relative one in the working directory, either of which could load
+  // another library.
   TMidiPlayer(TMidiManager* ports, const std::string& libraryPath);
   // Stops a song that is playing, then unloads the library.
   ~TMidiPlayer();

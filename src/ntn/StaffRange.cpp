@@ -666,14 +666,24 @@ bool TStaffRange::ReadClip(TQMXStream& stream, int expectedCount) {
   std::vector<std::unique_ptr<TNotatedItem>> items;
   if (!ReadClipItems(stream, expectedCount, m_staff->GetRoom(), items))
     return false;
-  const int count = static_cast<int>(items.size());
+  return PutItems(items);
+}
 
+bool TStaffRange::PutItems(std::vector<std::unique_ptr<TNotatedItem>>& items) {
+  const int count = static_cast<int>(items.size());
+  if (!m_staff || m_first < 1 || m_first > m_staff->GetLastIndex() || count > m_staff->GetRoom())
+    return false;
   m_last = m_first;
   for (auto& item : items) {
     const bool put = m_staff->PutItem(std::move(item), m_last);
     QV_CHECK(put, false);
     ++m_last;
   }
+  items.clear();
+  // What an item takes from its context (a key signature's clef, a note's tie in, what follows a clef) is
+  // never taken from the clip: each item is told of its insertion in order, as if inserted one by one.
+  for (int i = m_first; i < m_last; ++i)
+    m_staff->GetItem(i)->OnInsert(*m_staff, i);
   if (count > 0)
     m_staff->ReauditRange(m_first, m_last);
   --m_last;

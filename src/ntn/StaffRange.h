@@ -114,6 +114,10 @@ public:
   // count other than expectedCount (when that is 0 or more) or a damaged record.
   static bool ReadClipItems(TQMXStream& stream, int expectedCount, int maxCount,
                             std::vector<std::unique_ptr<TNotatedItem>>& items);
+  // Puts items read from a clip into the staff before first, runs their insertion hooks in order and
+  // re-audits them with the item after them; the range then covers them. False, with the staff and the list as they
+  // were, when first is not an insertion point of the staff (1 .. its last index) or the items do not fit its room.
+  bool PutItems(std::vector<std::unique_ptr<TNotatedItem>>& items);
 
 private:
   // Reads the clip; expectedCount below 0 accepts any count.

@@ -1,6 +1,7 @@
 #include "shell/AppOptions.h"
 
 #include "platform/file/FileName.h"
+#include "platform/owl/Menu.h"
 #include "platform/win/Profile.h"
 
 #include <algorithm>
@@ -52,17 +53,6 @@ void ReadTitle(const std::string& key, std::string& title) {
 #endif
 
 std::string Numbered(const char* key, int n) { return key + std::to_string(n); }
-
-// "&" shows in a menu only when doubled; a single one would underline the next letter instead.
-std::string MenuText(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    shown += c;
-    if (c == '&')
-      shown += '&';
-  }
-  return shown;
-}
 
 // Constant-initialised from the table, so that no other static initialiser can see it unset.
 constexpr std::array<int32_t, TOption::Count> DefaultOptions() {
@@ -167,7 +157,7 @@ std::array<std::string, HistorySize> TAppSettings::UpdateHistoryMenu() const {
     const std::string& path = m_history[static_cast<size_t>(i)].path;
     texts[static_cast<size_t>(i)] = "&" + std::to_string((i + 1) % 10) + " ";
     if (!path.empty())
-      texts[static_cast<size_t>(i)] += MenuText(FileTitle(path));
+      texts[static_cast<size_t>(i)] += EscapeMenuText(FileTitle(path));
   }
   return texts;
 }

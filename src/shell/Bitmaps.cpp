@@ -1,6 +1,9 @@
 #include "shell/Bitmaps.h"
 
+#include <QString>
+
 #include <array>
+#include <cctype>
 #include <string_view>
 
 namespace {
@@ -66,4 +69,21 @@ QImage LoadBitmapResource(unsigned id) {
   if (id == IDB_CHECKMARK)
     return FromPicture(CheckMarkPicture);
   return {};
+}
+
+// The button pictures compiled into the shell (resources/bitmaps); outside any namespace, as Qt's macro needs.
+static void InitButtonBitmaps() { Q_INIT_RESOURCE(bitmaps); }
+
+QImage LoadButtonBitmap(unsigned id) { return LoadButtonBitmap(std::to_string(id)); }
+
+QImage LoadButtonBitmap(const std::string& name) {
+  // The name becomes part of a resource path: nothing that could leave the bitmaps' folder.
+  if (name.empty() || name.size() > 64)
+    return {};
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+      return {};
+  static const bool initialised = (InitButtonBitmaps(), true);
+  (void)initialised;
+  return QImage(QString::fromStdString(":/bitmaps/" + name + ".xpm"));
 }

@@ -22,7 +22,10 @@ bool TQMXCaret::Attach(TWindow& window) {
     return true;
   m_window = &window;
   Create();
-  Show();
+  if (m_hideCount == 0)
+    ShowBound(); // shown before the window came: the new system caret has to follow
+  else
+    Show();
   return true;
 }
 
@@ -36,11 +39,18 @@ bool TQMXCaret::Detach() {
 }
 
 void TQMXCaret::Show() {
+  // A Show without its Hide must not drive the count below zero: the next Hide would then leave the
+  // caret on the screen.
+  if (m_hideCount == 0)
+    return;
   --m_hideCount;
-  if (m_window && m_hideCount == 0) {
-    ShowCaret(*m_window);
-    UpdatePosition();
-  }
+  if (m_window && m_hideCount == 0)
+    ShowBound();
+}
+
+void TQMXCaret::ShowBound() {
+  ShowCaret(*m_window);
+  UpdatePosition();
 }
 
 void TQMXCaret::Hide() {

@@ -22,6 +22,7 @@ public:
   virtual bool Attach(TWindow& window);
   // Hides and destroys the system caret and unbinds; false.
   virtual bool Detach();
+  // One Hide undone; a Show without a Hide before it changes nothing (the count never goes below 0).
   virtual void Show();
   virtual void Hide();
 
@@ -34,6 +35,7 @@ public:
 
 private:
   void UpdatePosition();
+  void ShowBound();
 
   int m_hideCount = 1;
   TWindow* m_window = nullptr;

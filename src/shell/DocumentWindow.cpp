@@ -14,17 +14,6 @@ TQMXMDIChild::TQMXMDIChild(TMDIClient& client, const std::string& title) : TMDIC
 
 std::string TQMXMDIChild::GetTitle() const { return GetCaption().substr(0, MaxTitle); }
 
-bool TQMXMDIChild::SaveAs() {
-  m_modified = false;
-  m_untitled = false;
-  return Save();
-}
-
-bool TQMXMDIChild::Save() {
-  m_modified = false;
-  return true;
-}
-
 bool TQMXMDIChild::CanClose() {
   if (!m_modified)
     return TMDIChild::CanClose();

@@ -18,13 +18,14 @@ public:
   virtual bool IsDocumentWindow() const { return false; }
   // The window's text, at most 259 characters.
   virtual std::string GetTitle() const;
-  // The base gives the title.
-  virtual std::string GetFilePath() const { return GetTitle(); }
+  // The base gives the window's whole text: a path is never cut.
+  virtual std::string GetFilePath() const { return GetCaption(); }
   virtual void SetModified(bool modified = true) { m_modified = modified; }
-  // Clears the modified and untitled flags, then Save.
-  virtual bool SaveAs();
-  // Clears the modified flag; true when the document may be considered saved.
-  virtual bool Save();
+  // Each document saves itself: true only when the document is on disk (then it clears the modified
+  // flag, and Save As also the untitled flag). There is no base version that could report a save that
+  // never happened.
+  virtual bool SaveAs() = 0;
+  virtual bool Save() = 0;
 
   // A modified document asks "Save Confirmation": Cancel keeps the window, No drops the changes, Yes
   // saves (Save As while untitled) and keeps the window when that fails.

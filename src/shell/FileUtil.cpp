@@ -6,7 +6,9 @@
 #include "platform/win/Profile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -50,3 +52,18 @@ std::string GetPatchListPath(HMODULE instance) {
 }
 
 bool IsReadableFile(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty())
+    return false;
+  if (a == b)
+    return true;
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error) && !error)
+    return true;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+  if (error)
+    return false;
+  const std::filesystem::path second = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+  return !error && first == second;
+}

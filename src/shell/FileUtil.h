@@ -14,6 +14,11 @@ int MakeBackupFile(const std::string& path, const char* extension);
 // Whether the file can be opened for reading now (the run-time access test); false for an empty path.
 bool IsReadableFile(const std::string& path);
 
+// Whether two paths name one file: symbolic links, "." and ".." resolved and relative paths made
+// absolute; two existing paths also match as one file under two names. A path that does not exist is
+// compared by its normalised absolute form. Empty paths match nothing.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // The program's own module.
 HMODULE GetAppInstance();
 

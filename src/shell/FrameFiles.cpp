@@ -58,18 +58,26 @@ std::vector<TScoreDocument*> TQuavermarkFrame::GetScoreWindows() const {
   return windows;
 }
 
-void TQuavermarkFrame::OpenFile(const std::string& path) {
+// A file already open is shown, not opened a second time: two windows on one file would each save over
+// the other's changes.
+bool TQuavermarkFrame::ActivateOpenWindow(const std::string& path) {
   for (TScoreDocument* window : GetScoreWindows())
     if (window->IsFile(path)) {
       if (GetClient()->GetActiveMDIChild() != window)
         GetClient()->SetActiveMDIChild(window);
-      return;
+      return true;
     }
+  return false;
+}
+
+void TQuavermarkFrame::OpenFile(const std::string& path) {
+  if (ActivateOpenWindow(path))
+    return;
   if (!IsReadableFile(path))
     return;
   const std::string extension = UpperExtension(path);
   std::unique_ptr<TMusicScore> score;
-  bool untitled = false;
+  bool imported = false;
   if (extension == ".MID") {
     m_statusBar->SetText("Importing file: %s", path.c_str());
     TMidiImportRequest request;
@@ -81,7 +89,7 @@ void TQuavermarkFrame::OpenFile(const std::string& path) {
       const std::string title = Utf16ToCp1252(QString::fromStdString(FileTitle(path)).toStdU16String());
       std::snprintf(info.title, sizeof info.title, "%s", title.c_str());
     }
-    untitled = true;
+    imported = true;
   } else if (extension == ".QMX" || extension == ".QVR") {
     m_statusBar->SetText("Loading file: %s", path.c_str());
     score = LoadScore(path);
@@ -90,19 +98,22 @@ void TQuavermarkFrame::OpenFile(const std::string& path) {
     return;
   }
   if (score)
-    ShowScoreWindow(path, std::move(score), untitled);
+    ShowScoreWindow(path, std::move(score), imported);
   // The loading is over, whichever way it went ("Loading file" would stay after a DDE open otherwise).
   m_statusBar->ClearText();
 }
 
-void TQuavermarkFrame::ShowScoreWindow(const std::string& path, std::unique_ptr<TMusicScore> score, bool untitled) {
+void TQuavermarkFrame::ShowScoreWindow(const std::string& path, std::unique_ptr<TMusicScore> score, bool imported) {
   TQuavermarkApp* app = GetQuavermarkApp();
   if (!app || !app->GetDocumentFactory() || !GetClient())
     return;
   TScoreDocument* window = app->GetDocumentFactory()->NewScoreWindow(*GetClient(), path, std::move(score));
   if (!window)
     return;
-  window->SetUntitled(untitled);
+  // An imported score has no score file yet: untitled, and marked as imported so that the window does
+  // not take it for a new song.
+  window->SetUntitled(imported);
+  window->SetImported(imported);
   window->SetModified(false);
   window->Create();
 }
@@ -195,13 +206,8 @@ void TQuavermarkFrame::CmHistory(unsigned id) {
   const std::string path = app->GetHistoryEntry(static_cast<int>(id) - 16);
   if (path.empty())
     return;
-  // A file already open is shown, not opened a second time: two windows on one file would each save
-  // over the other's changes.
-  for (TScoreDocument* window : GetScoreWindows())
-    if (window->IsFile(path)) {
-      GetClient()->SetActiveMDIChild(window);
-      return;
-    }
+  if (ActivateOpenWindow(path))
+    return;
   m_statusBar->SetText("Loading file: %s", path.c_str());
   if (std::unique_ptr<TMusicScore> score = LoadScore(path))
     ShowScoreWindow(path, std::move(score), false);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "shell/DialogBases.h"
+#include "shell/ScoreWindowAction.h"
 
 #include <functional>
 
@@ -27,12 +28,6 @@ inline constexpr unsigned OptionsEditorPage = 1;
 inline constexpr unsigned OptionsFilePage = 2;
 inline constexpr unsigned OptionsMidiPage = 4;
 inline constexpr unsigned OptionsAllPages = 255;
-
-// What the frame does to every open score window after an options page changed what they show.
-enum class TScoreWindowAction : int {
-  ApplyBackground = 2, // background brush and colours from the options, repaint
-  ApplyUndoDepth = 3,  // the undo manager takes UndoLevels levels (its history is emptied)
-};
 
 // What the pages act on besides AppOptions. Every member may be left empty: a page then skips that step
 // (tests, or a program started without ports).

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -61,6 +62,9 @@ TQuavermarkApp::TQuavermarkApp(const std::string& name, const std::string& playe
                                    : std::make_unique<TMidiPlayer>(m_ports.get(), playerLibrary);
   m_abnormalExit = [] { std::_Exit(EXIT_FAILURE); };
   m_activation = std::make_unique<QObject>();
+  m_playTimer = std::make_unique<QTimer>();
+  m_playTimer->setInterval(PlayPositionInterval);
+  QObject::connect(m_playTimer.get(), &QTimer::timeout, m_activation.get(), [this] { ShowPlayPosition(); });
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, m_activation.get(),
                    [this](Qt::ApplicationState state) { EvActivateApp(state == Qt::ApplicationActive); });
 }
@@ -71,6 +75,7 @@ TQuavermarkApp::~TQuavermarkApp() {
   // The windows go before the services they use.
   SetMainWindow(nullptr);
   m_toolTip.reset();
+  m_playTimer.reset();
   m_player.reset(); // stops playing, unloads the library
   m_ports.reset();  // closes the ports
   if (!m_fontResourcePath.empty() && m_fontServices.RemoveFont)
@@ -108,12 +113,12 @@ void TQuavermarkApp::InitInstance() {
   SetHelpFilePath(m_programDirectory + "QVR.HLP");
   m_settings.SetLastDirectory(GetSampleDirectory());
   LoadOptions();
-  m_initialized = true;
   m_settings.SetHistoryChanged([this] { UpdateHistoryMenu(); });
   if (!InstallMusicFont()) {
-    m_abnormalExit();
+    m_abnormalExit(); // nothing is saved: the program never ran
     return;
   }
+  m_initialized = true;
   m_popupMenus = DynamicMenus();
   SetAccelerators(MainMenuAccelerators());
   TApplication::InitInstance();
@@ -158,12 +163,26 @@ void TQuavermarkApp::InitMainWindow() {
 
 bool TQuavermarkApp::IdleAction(long idleCount) {
   const bool more = TApplication::IdleAction(idleCount);
-  auto* playing = dynamic_cast<TScoreDocument*>(GetPlayingWindow());
-  if (!playing)
-    return more;
-  playing->ShowPlayPosition(m_player->GetSongPosition() + GetSongBuffer().GetStartTime());
-  return true;
+  // Asking for more idle calls while a score plays would keep the processor busy for the whole song:
+  // the timer moves the highlight instead.
+  if (GetPlayingWindow() && !m_playTimer->isActive()) {
+    ShowPlayPosition();
+    m_playTimer->start();
+  }
+  return more;
 }
+
+void TQuavermarkApp::ShowPlayPosition() {
+  auto* playing = dynamic_cast<TScoreDocument*>(GetPlayingWindow());
+  if (!playing) {
+    m_playTimer->stop();
+    return;
+  }
+  // The player counts from the start of the buffer, which begins at the tick where playing began.
+  playing->ShowPlayPosition(m_player->GetSongPosition() + GetSongBuffer().GetStartTime());
+}
+
+bool TQuavermarkApp::IsPlayTimerRunning() const { return m_playTimer && m_playTimer->isActive(); }
 
 void TQuavermarkApp::EvActivateApp(bool active) {
   if (!GetFrame() || App != this || AppOptions[TOption::MidiPortUsage] != 0)

@@ -1,6 +1,6 @@
 // The editor's application object: the port manager and the player binding, the options and the
 // recent-file history, the music font check, the popup menus and the accelerators, the main frame, and the
-// idle work that moves the play highlight while a score plays. One instance, a local object of the
+// play highlight that follows the music while a score plays. One instance, a local object of the
 // program's main function.
 //
 // Start-up: the constructor (settings profile, ports, player library; a player library that cannot be
@@ -20,6 +20,7 @@
 #include <vector>
 
 class QObject;
+class QTimer;
 class TDocumentFactory;
 class TMidiManager;
 class TMidiPlayer;
@@ -45,7 +46,14 @@ public:
 
   void InitInstance() override;
   void InitMainWindow() override;
+  // The main window's idle work; when it finds a score playing, the play highlight moves at once and
+  // then from the play timer. Never more work for the playing alone: the loop waits for events.
   bool IdleAction(long idleCount) override;
+  // How often the play highlight follows the player's song position while a score plays.
+  static constexpr int PlayPositionInterval = 15; // milliseconds
+  // Gives the playing window the player's song position; stops the play timer once nothing plays.
+  void ShowPlayPosition();
+  bool IsPlayTimerRunning() const;
 
   // Nothing in this build: dialogs look the same either way.
   void SetCtl3d(bool on) {}
@@ -100,6 +108,7 @@ private:
   std::unique_ptr<TToolTip> m_toolTip;
   bool m_initialized = false;
   std::unique_ptr<QObject> m_activation; // the context of the activation signal's connection
+  std::unique_ptr<QTimer> m_playTimer;
 
 public:
   DECLARE_RESPONSE_TABLE(TQuavermarkApp);

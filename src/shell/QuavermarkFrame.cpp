@@ -9,10 +9,14 @@
 #include "shell/AboutDialog.h"
 #include "shell/AppOptions.h"
 #include "shell/FileUtil.h"
+#include "shell/OptionsDialog.h"
+#include "shell/ProgramToolbars.h"
 #include "shell/QuavermarkApp.h"
 #include "shell/ScoreDocument.h"
 #include "shell/StatusBar.h"
 #include "shell/SysInfo.h"
+#include "shell/Toolbar.h"
+#include "shell/ToolbarDialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,6 +28,7 @@ TQuavermarkFrame* Frame = nullptr;
 
 constexpr unsigned StatusBarCommand = TMusicStatusBar::WindowId;
 constexpr unsigned ExitCommand = 13;
+constexpr unsigned OptionsCommand = 36;
 
 std::string MissingArgumentText(const std::string& path) {
   return "File " + path +
@@ -91,12 +96,15 @@ DEFINE_RESPONSE_TABLE1(TQuavermarkFrame, TDecoratedMDIFrame)
   EV_COMMAND(5, CmSaveAll),
   EV_COMMAND(ExitCommand, CmExit),
   EV_COMMAND(205, CmAbout),
+  EV_COMMAND(CM_TOOLBARS, CmToolbars),
   EV_COMMAND(81, CmStop),
   EV_COMMAND_ENABLE(81, CeStop),
   EV_COMMAND_ENABLE(2, CeFileOpen),
   EV_COMMAND_ENABLE(8, CeFileOpen),
   EV_COMMAND_ENABLE_RANGE(16, 25, CeFileOpen),
   EV_COMMAND_ENABLE(5, CeSaveAll),
+  EV_COMMAND(OptionsCommand, CmOptions),
+  EV_COMMAND_ENABLE(OptionsCommand, CeOptions),
 END_RESPONSE_TABLE;
 // clang-format on
 
@@ -105,7 +113,8 @@ TQuavermarkFrame::TQuavermarkFrame(const std::string& title, TMDIClient* client)
   AssignMenu(MainMenu());
   m_statusBar = new TMusicStatusBar(this);
   Insert(*m_statusBar, Bottom);
-  // The tool bars "File" and "Notes" go here, along the top, "File" first.
+  // The tool bars "File" and "Notes", along the top, "File" first.
+  CreateProgramToolbars(*this);
   Frame = this;
 }
 
@@ -202,13 +211,23 @@ void TQuavermarkFrame::CmExit() { PostMessage(WM_CLOSE); }
 // --- routing
 
 bool TQuavermarkFrame::EvCommand(unsigned id) {
+  // The tool bars' show/hide commands first.
+  if (ToolbarCommand(id))
+    return true;
   const bool handled = TDecoratedMDIFrame::EvCommand(id);
   if (Frame == this)
     m_statusBar->ClearText();
   return handled;
 }
 
-bool TQuavermarkFrame::EvCommandEnable(TCommandEnabler& ce) { return TDecoratedMDIFrame::EvCommandEnable(ce); }
+bool TQuavermarkFrame::EvCommandEnable(TCommandEnabler& ce) {
+  return ToolbarCommandEnable(ce) || TDecoratedMDIFrame::EvCommandEnable(ce);
+}
+
+void TQuavermarkFrame::CmToolbars() {
+  TRegisteredToolbars toolbars;
+  RunToolbarDialog(this, toolbars);
+}
 
 // --- messages
 
@@ -288,4 +307,23 @@ void TQuavermarkFrame::CeFileOpen(TCommandEnabler& ce) { ce.Enable(!IsScorePlayi
 
 void TQuavermarkFrame::CeSaveAll(TCommandEnabler& ce) {
   ce.Enable(GetClient() && !GetClient()->GetMDIChildren().empty());
+}
+
+// --- options
+
+TOptionsContext TQuavermarkFrame::GetOptionsContext() {
+  TOptionsContext context;
+  if (TQuavermarkApp* app = QApp()) {
+    context.Settings = &app->GetSettings();
+    context.Ports = &app->GetMidiManager();
+    context.Player = &app->GetMidiPlayer();
+  }
+  context.ForEachScoreWindow = [this](TScoreWindowAction action) { ForEachScoreWindow(nullptr, action); };
+  return context;
+}
+
+void TQuavermarkFrame::CmOptions() { RunOptionsDialog(this, OptionsAllPages, GetOptionsContext()); }
+
+void TQuavermarkFrame::CeOptions(TCommandEnabler& ce) {
+  ce.Enable(!IsScorePlaying() && GetClient() && !GetClient()->GetMDIChildren().empty());
 }

@@ -8,6 +8,7 @@
 
 #include "platform/owl/DecoratedFrame.h"
 #include "shell/DdeServer.h"
+#include "shell/ScoreWindowAction.h"
 
 #include <functional>
 #include <memory>
@@ -19,11 +20,9 @@ class TMenuHelpKey;
 class TDocumentFactory;
 class TMusicScore;
 class TMusicStatusBar;
+struct TOptionsContext;
 class TScoreDocument;
 struct TSongInfo;
-
-// What ForEachScoreWindow does to each score window.
-enum class TScoreWindowAction { DeactivateEditor = 0, SaveModified = 1, ApplyBackground = 2, ApplyUndoDepth = 3 };
 
 class TQuavermarkFrame : public TDecoratedMDIFrame, public TDdeCommandTarget {
 public:
@@ -72,11 +71,18 @@ public:
   void CmSaveAll();
   void CmExit();
   void CmAbout();
+  // "Toolbar List": shows and hides the tool bars.
+  void CmToolbars();
   void CmHelp(unsigned id);
   void CmStop() { StopPlay(); }
   void CeStop(TCommandEnabler& ce);
   void CeFileOpen(TCommandEnabler& ce);
   void CeSaveAll(TCommandEnabler& ce);
+  // The options dialog with all its pages, over the application's settings, ports and player.
+  void CmOptions();
+  void CeOptions(TCommandEnabler& ce);
+  // What the options pages act on: the application's settings, ports and player, and every score window.
+  TOptionsContext GetOptionsContext();
 
   // --- messages
   void EvClose() override;
@@ -98,7 +104,9 @@ protected:
 private:
   void OpenCommandLineFiles();
   void RunFileDialog(bool import);
-  void ShowScoreWindow(const std::string& path, std::unique_ptr<TMusicScore> score, bool untitled);
+  void ShowScoreWindow(const std::string& path, std::unique_ptr<TMusicScore> score, bool imported);
+  // Activates the score window that shows the file; false when none does.
+  bool ActivateOpenWindow(const std::string& path);
   QMenu* FindViewMenu() const;
 
   TMusicStatusBar* m_statusBar; // a child window: the frame owns it

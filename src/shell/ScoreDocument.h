@@ -15,8 +15,13 @@ public:
   TScoreDocument(TMDIClient& client, const std::string& path) : TQMXMDIChild(client, path) {}
 
   bool IsDocumentWindow() const override { return true; }
-  // Whether the window shows this file: an exact comparison with its path (letter case counts).
-  virtual bool IsFile(const std::string& path) const = 0;
+  // Whether the window shows this file: the same file as its path (IsSameFile: links, "." and ".."
+  // resolved; letter case counts), so that one file never gets two windows that save over each other.
+  virtual bool IsFile(const std::string& path) const;
+  // The score came from a MIDI file: the window is untitled like a new song, but its path is the MIDI
+  // file's and it needs no score builder. The frame says so when it makes the window.
+  bool IsImported() const { return m_imported; }
+  void SetImported(bool imported) { m_imported = imported; }
   // The score, null while the window has none.
   virtual const TMusicScore* GetScore() const = 0;
   // The editing control loses its active look.
@@ -29,6 +34,9 @@ public:
   virtual void ShowPlayPosition(int tick) = 0;
   // Playing has stopped: the play highlight goes.
   virtual void EndPlayView() = 0;
+
+private:
+  bool m_imported = false;
 };
 
 class TDocumentFactory {

@@ -60,6 +60,8 @@ public:
   // The delay the timer runs with now, 0 when it does not run.
   unsigned GetTimerDelay() const { return m_timerDelay; }
   bool IsShown() const { return IsWindowVisible(); }
+  // The tool's rectangle the tip was last given (screen coordinates).
+  const TRect& GetTool() const { return m_tool; }
 
   void EvTimer(unsigned id) override;
   // The tip lets the mouse through to whatever is under it.

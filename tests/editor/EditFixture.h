@@ -13,6 +13,7 @@
 #include "editor/EntryState.h"
 #include "editor/ItemPrototypes.h"
 #include "editor/NoteEntry.h"
+#include "editor/StaffToolCommands.h"
 #include "editor/UndoActionMgr.h"
 #include "ntn/MusicScore.h"
 #include "ntn/QMXStream.h"
@@ -32,6 +33,18 @@ public:
     return dialog ? dialog(item) : dialogConfirms;
   }
   bool PersistentNoteTools() const override { return persistent; }
+  // Staff tools and Goto: the dialogs answer from the script; the warning records the chords it showed.
+  bool AskTranspose(TTransposeChoice& choice) override {
+    ++transposeDialogs;
+    choice = transposeChoice;
+    return transposeConfirms;
+  }
+  bool WarnTransposeConflict(TTransposeConflicts& conflicts) override;
+  bool AskGotoMeasure(int& value, int minimum, int maximum) override {
+    gotoAsked = {value, minimum, maximum};
+    value = gotoValue;
+    return gotoConfirms;
+  }
 
   std::vector<TEditBeep> beeps;
   std::vector<int> selectedStaves;
@@ -42,7 +55,32 @@ public:
   // When set, the dialog that runs instead of the flag's answer (a real item dialog).
   std::function<bool(TNotatedItem&)> dialog;
   bool persistent = false;
+
+  TTransposeChoice transposeChoice;
+  bool transposeConfirms = true;
+  int transposeDialogs = 0;
+  // The warning shows the first chord, then asks for the next ones as often as told, then answers.
+  int showNextChords = 0;
+  bool warningProceeds = true;
+  std::vector<int> chordsShown;
+  struct TGotoAsked {
+    int preset = 0;
+    int minimum = 0;
+    int maximum = 0;
+  } gotoAsked;
+  int gotoValue = 1;
+  bool gotoConfirms = true;
 };
+
+inline bool TScriptedEditHost::WarnTransposeConflict(TTransposeConflicts& conflicts) {
+  conflicts.ShowNext();
+  chordsShown.push_back(conflicts.GetShown());
+  for (int i = 0; i < showNextChords && conflicts.HasNext(); ++i) {
+    conflicts.ShowNext();
+    chordsShown.push_back(conflicts.GetShown());
+  }
+  return warningProceeds;
+}
 
 inline std::unique_ptr<TMusicScore> ReadFixtureScore(const std::string& name) {
   TScoreFileResult result;

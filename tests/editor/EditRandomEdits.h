@@ -1,17 +1,18 @@
 // A seeded random editor for the round-trip checks of the tests and the benchmark: each step carries out
-// one editing command on the state, then checks it. A step that recorded an undo step must be undone to
-// the bytes before it (with the insertion point and anchor back) and redone to the bytes after it; a step
-// that recorded none must have
-// left the score's bytes and the modified flag alone. Whether a full audit (the score written and read
-// back) changes the edited score is told apart: it checks the model's own audits of an edit against its
-// full audit, not the editor.
+// one editing command on the state (the clipboard commands on a clipboard of its own), then checks it. A step that
+// recorded an undo step must be undone to the bytes before it (with the insertion point and anchor back) and redone to
+// the bytes after it; a step that recorded none must have left the score's bytes and the modified flag alone. Whether a
+// full audit (the score written and read back) changes the edited score is told apart: it checks the model's own audits
+// of an edit against its full audit, not the editor.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "editor/Clipboard.h"
 #include "editor/EditDelete.h"
 #include "editor/EditState.h"
 #include "editor/EditUndo.h"
@@ -21,6 +22,8 @@
 #include "ntn/MusicScore.h"
 #include "ntn/QMXStream.h"
 #include "ntn/ScoreFile.h"
+#include "platform/owl/Clipboard.h"
+#include "platform/owl/Services.h"
 
 inline std::vector<uint8_t> EditScoreBytes(const TMusicScore& score) {
   TQMXFlatRamStream stream(4096, 4096);
@@ -51,6 +54,11 @@ public:
       : m_state(state), m_entry(entry), m_random(seed), m_checkAudit(checkAudit) {}
 
   TStepResult Step() {
+    return StepWith([this] { return Act(); });
+  }
+
+  // One step of the caller's own, checked as a random one is; act returns what it did.
+  TStepResult StepWith(const std::function<std::string()>& act) {
     TStepResult result;
     TUndoActionMgr& undo = m_state.GetUndo();
     // Room for the new step, so that a recorded step always shows as one more.
@@ -62,7 +70,7 @@ public:
     const int point = m_state.GetInsertionPoint();
     const int anchor = m_state.GetAnchor();
     const int staffIndex = m_state.GetActiveStaffIndex();
-    result.what = Act();
+    result.what = act();
     const std::vector<uint8_t> after = EditScoreBytes(m_state.GetScore());
     const int pointAfter = m_state.GetInsertionPoint();
     const int anchorAfter = m_state.GetAnchor();
@@ -106,12 +114,14 @@ private:
     return result;
   }
 
+public:
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
+private:
   std::string Act() {
     TMusicStaff* staff = m_state.GetActiveStaff();
     const int last = staff ? staff->GetLastIndex() : 1;
-    switch (Pick(0, 19)) {
+    switch (Pick(0, 23)) {
     case 0:
     case 1:
       m_state.SetCursor(Pick(1, last));
@@ -147,6 +157,14 @@ private:
       return RemoveChordMember(m_state) ? "chord member removal" : "chord member removal refused";
     case 16:
       return Command(CmdEditSelection);
+    case 20:
+      return Copy(m_state) ? "copy" : "copy refused";
+    case 21:
+      return Cut(m_state, m_entry.GetEntryState()) ? "cut" : "cut refused";
+    case 22:
+      return Paste(m_state, m_entry.GetEntryState()) ? "paste" : "paste refused";
+    case 23:
+      return Clear(m_state, m_entry.GetEntryState()) ? "clear" : "clear refused";
     case 17: {
       const int count = m_state.GetScore().GetStaffCount();
       m_state.SetActiveStaff(Pick(0, std::max(0, count - 1)));
@@ -172,6 +190,9 @@ private:
     return "command " + std::to_string(command) + (done ? "" : " (nothing)");
   }
 
+  // The clipboard of the edits, and the boxes of a paste that does not fit.
+  TMemoryClipboard m_clipboard;
+  TScriptedMessageBoxes m_boxes;
   TEditState& m_state;
   TNoteEntry& m_entry;
   std::mt19937 m_random;

@@ -104,3 +104,25 @@ TEST_F(DesktopMenuShellTest, CommandTextCannotAddKeysOrReachOtherFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// An argument reads back as itself: plain when it can, quoted when it holds what ends an argument.
+TEST(ProgmanArgument, QuotesWhatWouldEndAnArgument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/QVR13/qvr95", "/opt/QVR13/qvr95"},
+      {"/home/u/my apps, (new)/qvr95", "\"/home/u/my apps, (new)/qvr95\""},
+      {"/opt/a)b", "\"/opt/a)b\""},
+      {"/opt/[x]", "\"/opt/[x]\""},
+      {" lead", "\" lead\""},
+  };
+  for (const auto& [text, argument] : cases) {
+    ASSERT_EQ(ProgmanArgument(text), argument) << text;
+    const auto commands = ParseProgmanCommands(std::string("[AddItem(") + argument + ",QVR ReadMe)]");
+    ASSERT_TRUE(commands) << text;
+    EXPECT_EQ((*commands)[0].arguments, std::vector<std::string>({text, "QVR ReadMe"}));
+  }
+  EXPECT_FALSE(ProgmanArgument("/opt/\"quoted\""));
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 
 #include "install/UpdateHost.h"
 
+#include "install/ScriptedBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,25 +14,13 @@
 #include <map>
 #include <vector>
 
-class TScriptedUpdateHost : public TUpdateHost {
+class TScriptedUpdateHost : public TUpdateHost, public TScriptedBoxes {
 public:
-  struct TBox {
-    std::string text, title;
-    TBoxButtons buttons;
-  };
+  TScriptedUpdateHost() : TScriptedBoxes(TBoxAnswer::Yes) {}
 
   TBoxAnswer MessageBox(const std::string& text, const std::string& title, TBoxButtons buttons,
                         TBoxIcon icon) override {
-    boxes.push_back({text, title, buttons});
-    if (buttons == TBoxButtons::Ok)
-      return TBoxAnswer::Ok;
-    if (answers.empty() || answers.front().first != title) {
-      ADD_FAILURE() << "unexpected question \"" << title << "\": " << text;
-      return TBoxAnswer::Yes;
-    }
-    const TBoxAnswer answer = answers.front().second;
-    answers.pop_front();
-    return answer;
+    return Answer(text, title, buttons);
   }
   bool ConfirmUpdate(const std::string& package, const std::string& description) override {
     confirmedDescription = description;
@@ -60,13 +50,11 @@ public:
     return freeBytes ? freeBytes : TUpdateHost::FreeBytes(directory);
   }
 
-  std::deque<std::pair<std::string, TBoxAnswer>> answers;
   bool apply = true;
   int cancelAtPump = 0;
   std::optional<uint64_t> freeBytes;
   std::function<void(int)> onPump;
 
-  std::vector<TBox> boxes;
   std::string confirmedDescription;
   bool progressOpen = false;
   bool cancelHidden = false;

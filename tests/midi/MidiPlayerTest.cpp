@@ -8,6 +8,7 @@
 #include "stub/StubPlayer.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -197,6 +198,23 @@ TEST_F(MidiPlayerTest, ALibraryThatDoesNotLoadStopsTheConstructor) {
   } catch (const TXPlayerLibrary& e) {
     EXPECT_NE(std::string::npos, std::string(e.what()).find("/nonexistent/libqvmidi95.so")) << e.what();
   }
+}
+
+TEST_F(MidiPlayerTest, OnlyAnAbsolutePathIsLoadedEvenWhenARelativeOneWouldFindALibrary) {
+  // From the stub's own directory a bare name or a relative path would reach a loadable library.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(QV_TEST_MODULE_DIR);
+  for (const char* path : {"libqvstubplayer-full.so", "./libqvstubplayer-full.so", ""}) {
+    try {
+      TMidiPlayer player(nullptr, path);
+      ADD_FAILURE() << "loaded " << path;
+    } catch (const TXPlayerLibrary& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("not an absolute path")) << e.what();
+    }
+  }
+  std::filesystem::current_path(before);
+  TMidiPlayer player(nullptr, std::filesystem::absolute(StubPath("full")).string());
+  EXPECT_FALSE(player.IsPlaying());
 }
 
 TEST_F(MidiPlayerTest, TheDefaultLibraryIsTheOneBesideTheProgram) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ClipFixtures.h"
 #include "ntn/ChordData.h"
 #include "ntn/ClefData.h"
 #include "ntn/DynamicLevelData.h"
@@ -25,34 +26,6 @@
 #include "ntn/TimeSignatureData.h"
 
 namespace {
-
-const std::string kClipDir = std::string(QV_FIXTURE_DIR) + "/clips/";
-
-struct TManifestEntry {
-  std::string name;
-  std::string result;
-  size_t size = 0;
-};
-
-std::vector<TManifestEntry> ReadManifest() {
-  std::ifstream in(kClipDir + "MANIFEST.txt");
-  std::vector<TManifestEntry> entries;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() > 2 && line.front() == '[' && line.back() == ']')
-      entries.push_back({line.substr(1, line.size() - 2), "", 0});
-    else if (!entries.empty() && line.rfind("result: ", 0) == 0)
-      entries.back().result = line.substr(8);
-    else if (!entries.empty() && line.rfind("size: ", 0) == 0)
-      entries.back().size = std::stoul(line.substr(6));
-  }
-  return entries;
-}
-
-std::vector<uint8_t> ReadFixture(const std::string& name) {
-  std::ifstream in(kClipDir + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every record of the staff, for telling whether a refused paste changed anything.
 std::vector<uint8_t> StaffBytes(TMusicStaff& staff) {
@@ -85,11 +58,11 @@ template <class T> T* ItemAs(TMusicStaff& staff, int index) { return dynamic_cas
 } // namespace
 
 TEST(ClipFixture, EveryBlockGivesItsManifestResultAndARefusalChangesNothing) {
-  const std::vector<TManifestEntry> entries = ReadManifest();
+  const std::vector<TClipManifestEntry> entries = ReadClipManifest();
   ASSERT_GE(entries.size(), 18u);
-  for (const TManifestEntry& entry : entries) {
+  for (const TClipManifestEntry& entry : entries) {
     SCOPED_TRACE(entry.name);
-    const std::vector<uint8_t> block = ReadFixture(entry.name);
+    const std::vector<uint8_t> block = ReadClipFixture(entry.name);
     ASSERT_EQ(block.size(), entry.size);
     ASSERT_TRUE(entry.result == "true" || entry.result == "false") << entry.result;
 
@@ -111,7 +84,7 @@ TEST(ClipFixture, EveryBlockGivesItsManifestResultAndARefusalChangesNothing) {
 TEST(ClipFixture, NotesArePastedInOrderWithTheirFields) {
   TMusicStaff staff;
   TStaffRange range;
-  ASSERT_TRUE(Paste(staff, ReadFixture("notes.clip"), range));
+  ASSERT_TRUE(Paste(staff, ReadClipFixture("notes.clip"), range));
   ASSERT_EQ(staff.GetItemCount(), 6);
   const int types[] = {ItemBarLine, ItemNote, ItemNote, ItemRest, ItemNote, ItemBarLine};
   for (int i = 0; i < 6; ++i)
@@ -141,7 +114,7 @@ TEST(ClipFixture, NotesArePastedInOrderWithTheirFields) {
 TEST(ClipFixture, EveryKindIsPasted) {
   TMusicStaff staff;
   TStaffRange range;
-  ASSERT_TRUE(Paste(staff, ReadFixture("all-kinds.clip"), range));
+  ASSERT_TRUE(Paste(staff, ReadClipFixture("all-kinds.clip"), range));
   ASSERT_EQ(range.GetCount(), 21);
   const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 2};
   for (int i = 0; i < 21; ++i)
@@ -174,7 +147,7 @@ TEST(ClipFixture, EveryKindIsPasted) {
 TEST(ClipFixture, OlderMinorVersionReadsItsOwnWords) {
   TMusicStaff staff;
   TStaffRange range;
-  ASSERT_TRUE(Paste(staff, ReadFixture("minor-3.clip"), range));
+  ASSERT_TRUE(Paste(staff, ReadClipFixture("minor-3.clip"), range));
   ASSERT_EQ(range.GetCount(), 4);
   auto* first = ItemAs<TMusicNote>(staff, 1);
   auto* second = ItemAs<TMusicNote>(staff, 2);
@@ -196,7 +169,7 @@ TEST(ClipFixture, OlderMinorVersionReadsItsOwnWords) {
 }
 
 TEST(ClipFixture, RoomTestTakesAClipThatFitsExactly) {
-  const std::vector<uint8_t> five = ReadFixture("five-notes.clip");
+  const std::vector<uint8_t> five = ReadClipFixture("five-notes.clip");
   struct TCase {
     int items;
     bool read;
@@ -219,11 +192,11 @@ TEST(ClipFixture, RoomTestTakesAClipThatFitsExactly) {
 TEST(ClipFixture, LargestClipFillsANewStaffAndOneMoreIsRefused) {
   TMusicStaff staff;
   TStaffRange range;
-  ASSERT_TRUE(Paste(staff, ReadFixture("fills-new-staff.clip"), range));
+  ASSERT_TRUE(Paste(staff, ReadClipFixture("fills-new-staff.clip"), range));
   EXPECT_EQ(staff.GetItemCount(), TMusicStaff::kMaxItems);
   EXPECT_EQ(range.GetCount(), 11998);
 
   TMusicStaff other;
-  EXPECT_FALSE(Paste(other, ReadFixture("overfills-new-staff.clip"), range));
+  EXPECT_FALSE(Paste(other, ReadClipFixture("overfills-new-staff.clip"), range));
   EXPECT_EQ(other.GetItemCount(), 2);
 }

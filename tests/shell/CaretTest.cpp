@@ -72,4 +72,28 @@ TEST_F(TCaretTest, HidingUnboundOnlyCountsAndTheCaretGoesWithItsObject) {
   EXPECT_FALSE(GetCaretState().Owner);
 }
 
+TEST_F(TCaretTest, AShowWithoutItsHideNeverLetsTheNextHideLeaveTheCaretOnScreen) {
+  struct TCase {
+    const char* Name;
+    bool AttachFirst;
+  };
+  for (const TCase c : {TCase{"bound", true}, TCase{"unbound", false}}) {
+    TQMXCaret caret(0, 0, 2, 2);
+    if (c.AttachFirst)
+      caret.Attach(Window);
+    caret.Show(); // extra: no Hide before it
+    caret.Show();
+    if (!c.AttachFirst)
+      caret.Attach(Window);
+    EXPECT_EQ(caret.GetHideCount(), 0) << c.Name;
+    EXPECT_TRUE(GetCaretState().Shown) << c.Name;
+    caret.Hide();
+    EXPECT_FALSE(GetCaretState().Shown) << c.Name;
+    caret.Show();
+    EXPECT_TRUE(GetCaretState().Shown) << c.Name;
+    caret.Detach();
+    EXPECT_FALSE(GetCaretState().Owner) << c.Name;
+  }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -25,11 +26,16 @@ public:
   std::string GetFilePath() const override { return "/songs/" + Title + ".qvr"; }
   bool Save() override {
     Calls.push_back("save");
-    return Result && TQMXMDIChild::Save();
+    if (Result)
+      SetModified(false);
+    return Result;
   }
   bool SaveAs() override {
     Calls.push_back("save as");
-    return Result && TQMXMDIChild::SaveAs();
+    if (!Result)
+      return false;
+    SetUntitled(false);
+    return Save();
   }
   std::string Title;
   bool Document;
@@ -84,7 +90,7 @@ TEST_F(TDocumentWindowTest, TheSaveQuestionDecidesWhetherTheWindowCloses) {
       {true, false, IDCANCEL, true, false, {}},
       {true, false, IDNO, true, true, {}},
       {true, false, IDYES, true, true, {"save"}},
-      {true, true, IDYES, true, true, {"save as", "save"}}, // the base's Save As ends in Save
+      {true, true, IDYES, true, true, {"save as", "save"}}, // this document's Save As ends in Save
       {true, true, IDYES, false, false, {"save as"}},
       {true, false, IDYES, false, false, {"save"}},
   };
@@ -109,13 +115,33 @@ TEST_F(TDocumentWindowTest, TheSaveQuestionDecidesWhetherTheWindowCloses) {
   }
 }
 
-TEST_F(TDocumentWindowTest, SaveAsClearsBothFlags) {
+// The base has no Save of its own that could report success without saving: a document class that does
+// not save cannot be made.
+static_assert(std::is_abstract_v<TQMXMDIChild>);
+
+TEST_F(TDocumentWindowTest, AYesWhoseSaveAsWorksClosesTheWindowWithBothFlagsClear) {
   TProbeDocument* doc = Add("song");
   doc->SetModified();
   doc->SetUntitled(true);
-  EXPECT_TRUE(doc->SaveAs());
+  Boxes.Answers = {IDYES};
+  EXPECT_TRUE(doc->CanClose());
   EXPECT_FALSE(doc->IsModified());
   EXPECT_FALSE(doc->IsUntitled());
+}
+
+TEST_F(TDocumentWindowTest, TheFilePathOfTheBaseIsTheWholeTextEvenBeyondTheTitlesLimit) {
+  class TPlain : public TQMXMDIChild {
+  public:
+    using TQMXMDIChild::TQMXMDIChild;
+    bool Save() override { return false; }
+    bool SaveAs() override { return false; }
+  };
+  const std::string longPath = "/songs/" + std::string(300, 'a') + ".qvr";
+  auto* doc = new TPlain(*Client, longPath);
+  doc->Create();
+  EXPECT_EQ(doc->GetFilePath(), longPath);
+  EXPECT_EQ(doc->GetTitle(), longPath.substr(0, 259));
+  delete doc;
 }
 
 TEST_F(TDocumentWindowTest, SizeChangesSetTheFlagsAndADocumentsCaptionFollowsItsTitle) {

@@ -53,6 +53,40 @@ TEST_F(TFrameTest, OpeningAPathTwiceActivatesItsWindowButAnotherLetterCaseOpensA
   EXPECT_FALSE(Factory.Windows.at(0)->IsModified());
 }
 
+TEST_F(TFrameTest, AFileAlreadyOpenUnderAnotherNameIsActivatedNotOpenedAgain) {
+  Start();
+  const std::string song = ScoreCopy("scores/minimal.qvr", "song.qvr");
+  const std::string other = ScoreCopy("scores/all-kinds.qvr", "other.qvr");
+  std::filesystem::create_directories(m_dir / "sub");
+  std::filesystem::create_symlink(song, m_dir / "link.qvr");
+  Frame->OpenFile(song);
+  const std::string names[] = {
+      PathIn("link.qvr"),        // a symbolic link to it
+      PathIn("sub/../song.qvr"), // through ".."
+      PathIn("./song.qvr"),      // through "."
+      m_dir.string() + "//song.qvr",
+  };
+  for (const std::string& name : names) {
+    Frame->OpenFile(other);
+    ASSERT_EQ(Frame->GetClient()->GetActiveMDIChild(), Factory.Windows.at(1)) << name;
+    Frame->OpenFile(name);
+    EXPECT_EQ(Frame->GetClient()->GetActiveMDIChild(), Factory.Windows.at(0)) << name;
+  }
+  EXPECT_EQ(Windows(), (std::vector<std::string>{song, other}));
+}
+
+TEST_F(TFrameTest, ARecentFileThatIsOpenThroughALinkIsActivated) {
+  Start();
+  const std::string song = ScoreCopy("scores/minimal.qvr", "song.qvr");
+  std::filesystem::create_symlink(song, m_dir / "link.qvr");
+  Frame->OpenFile(PathIn("link.qvr"));
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "other.qvr"));
+  App->AddToHistory(song, "song");
+  Frame->EvCommand(16);
+  EXPECT_EQ(Windows(), (std::vector<std::string>{PathIn("link.qvr"), PathIn("other.qvr")}));
+  EXPECT_EQ(Frame->GetClient()->GetActiveMDIChild(), Factory.Windows.at(0));
+}
+
 TEST_F(TFrameTest, AMidiFileIsImportedAsAnUntitledSongNamedAfterTheFile) {
   Start();
   const std::filesystem::path to = PathIn("tune.mid");
@@ -60,7 +94,13 @@ TEST_F(TFrameTest, AMidiFileIsImportedAsAnUntitledSongNamedAfterTheFile) {
   Frame->OpenFile(to.string());
   ASSERT_EQ(Factory.Windows.size(), 1u);
   EXPECT_TRUE(Factory.Windows[0]->IsUntitled());
+  EXPECT_TRUE(Factory.Windows[0]->IsImported()); // no drive letter to tell it from a new song
+  EXPECT_FALSE(Factory.Windows[0]->IsModified());
   EXPECT_STREQ(Factory.Windows[0]->Score->GetSongInfo().title, "tune");
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "song.qvr"));
+  ASSERT_EQ(Factory.Windows.size(), 2u);
+  EXPECT_FALSE(Factory.Windows[1]->IsImported());
+  EXPECT_FALSE(Factory.Windows[1]->IsUntitled());
 }
 
 TEST_F(TFrameTest, AnUnknownTypeIsReportedWithItsExtensionAndNothingOpens) {
@@ -177,6 +217,7 @@ TEST_F(TFrameTest, NewSongsAreNumberedAndACancelledOneUsesNoNumber) {
   EXPECT_EQ(Windows(), (std::vector<std::string>{"<SONG01>", "<SONG02>"}));
   ASSERT_EQ(Factory.Windows.size(), 2u);
   EXPECT_STREQ(Factory.Windows[0]->Score->GetSongInfo().title, "First");
+  EXPECT_FALSE(Factory.Windows[0]->IsImported()); // a new song: the window runs its score builder
 }
 
 TEST_F(TFrameTest, TheOpenAndImportDialogsRememberTheDirectoryAndEitherOpensByType) {

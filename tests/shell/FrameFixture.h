@@ -34,16 +34,20 @@ class TProbeScoreWindow : public TScoreDocument {
 public:
   TProbeScoreWindow(TMDIClient& client, const std::string& path, std::unique_ptr<TMusicScore> score)
       : TScoreDocument(client, path), Path(path), Score(std::move(score)) {}
-  bool IsFile(const std::string& path) const override { return path == Path; }
   const TMusicScore* GetScore() const override { return Score.get(); }
   std::string GetFilePath() const override { return Path; }
   bool Save() override {
     ProbeLog.push_back("save " + Path);
-    return SaveResult && TScoreDocument::Save();
+    if (SaveResult)
+      SetModified(false);
+    return SaveResult;
   }
   bool SaveAs() override {
     ProbeLog.push_back("save as " + Path);
-    return SaveResult && TScoreDocument::SaveAs();
+    if (!SaveResult)
+      return false;
+    SetUntitled(false);
+    return Save();
   }
   void DeactivateEditor() override { ProbeLog.push_back("deactivate " + Path); }
   void ApplyBackground() override { ProbeLog.push_back("background " + Path); }

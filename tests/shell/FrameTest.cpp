@@ -8,13 +8,18 @@
 #include "platform/owl/GadgetWindow.h"
 #include "platform/owl/Menu.h"
 #include "shell/DdeHandOver.h"
+#include "shell/OptionsDialog.h"
 
 #include "common/DdeTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -28,13 +33,18 @@ std::unique_ptr<TMusicScore> ScoreWithPartitions(const std::vector<std::string>&
   return score;
 }
 
-std::vector<std::string> ViewMenuTail(TQuavermarkFrame& frame) {
+std::vector<std::string> ViewMenu(TQuavermarkFrame& frame) {
   TMenu bar(frame.GetMenuBar(), &frame);
   QMenu* view = bar.GetSubMenu(2);
   TMenu menu(view, &frame);
   std::vector<std::string> items;
   for (int i = 0; i < menu.GetMenuItemCount(); ++i)
     items.push_back(menu.GetMenuItemID(i) == 0 ? "-" : menu.GetMenuStringByPosition(i));
+  return items;
+}
+
+std::vector<std::string> ViewMenuTail(TQuavermarkFrame& frame) {
+  const std::vector<std::string> items = ViewMenu(frame);
   // The menu's own items are the first six.
   return std::vector<std::string>(items.begin() + std::min<size_t>(6, items.size()), items.end());
 }
@@ -64,11 +74,11 @@ TEST_F(TFrameTest, TheStatusBarStartsHiddenWhenTheOptionSaysSo) {
 
 TEST_F(TFrameTest, WithNoScoreWindowUndoAndRedoAreGreyWithTheirPlainTexts) {
   Start();
-  TCommandState undo(40), redo(41), save(3), saveAll(5);
-  Frame->EvCommandEnable(undo);
-  Frame->EvCommandEnable(redo);
-  Frame->EvCommandEnable(save);
-  Frame->EvCommandEnable(saveAll);
+  TCommandState undo(40), redo(41), save(3), saveAll(5), print(11), options(36);
+  for (TCommandState* state : {&undo, &redo, &save, &saveAll, &print, &options})
+    Frame->EvCommandEnable(*state);
+  EXPECT_FALSE(print.Enabled);
+  EXPECT_FALSE(options.Enabled);
   EXPECT_FALSE(undo.Enabled);
   EXPECT_EQ(undo.Text, "&Undo\tCtrl+Z");
   EXPECT_FALSE(redo.Enabled);
@@ -199,7 +209,7 @@ TEST_F(TFrameTest, StopEndsThePlayingWindowsViewAndTheIdleWorkFollowsItUntilThen
   TProbeScoreWindow* window = Factory.Windows[0];
   GetSongBuffer().SetStartTime(768);
   SetPlayingWindow(window);
-  EXPECT_TRUE(App->IdleAction(0)); // more work while playing
+  EXPECT_FALSE(App->IdleAction(0)); // playing is no idle work: the play timer moves the highlight
   ASSERT_FALSE(window->PlayPositions.empty());
   EXPECT_EQ(window->PlayPositions.back(), 768 + App->GetMidiPlayer().GetSongPosition());
   TCommandState stop(81);
@@ -208,9 +218,48 @@ TEST_F(TFrameTest, StopEndsThePlayingWindowsViewAndTheIdleWorkFollowsItUntilThen
   Frame->PostMessage(TQuavermarkFrame::PlayerNotifyMessage, 2); // the end of the song
   EXPECT_TRUE(RunEventLoopUntil([] { return GetPlayingWindow() == nullptr; }));
   EXPECT_EQ(ProbeLog.back(), "end play " + PathIn("a.qvr"));
+  RunEventLoopFor(3 * TQuavermarkApp::PlayPositionInterval);
+  EXPECT_FALSE(App->IsPlayTimerRunning());
   const size_t positions = window->PlayPositions.size();
   App->IdleAction(0);
+  RunEventLoopFor(3 * TQuavermarkApp::PlayPositionInterval);
   EXPECT_EQ(window->PlayPositions.size(), positions);
+}
+
+// Processor time of this process over a stretch of the event loop, as a share of the wall time.
+double ProcessorShareOver(int milliseconds) {
+  const auto cpu = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const double before = cpu();
+  RunEventLoopFor(milliseconds);
+  const double used = cpu() - before;
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return used / wall;
+}
+
+TEST_F(TFrameTest, WhileAScorePlaysTheHighlightFollowsATimerAndTheProgramStaysNearlyIdle) {
+  Start();
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "a.qvr"));
+  TProbeScoreWindow* window = Factory.Windows[0];
+  RunEventLoopFor(100); // the window's set-up settles
+  EXPECT_LT(ProcessorShareOver(400), 0.10) << "idle with nothing playing";
+  SetPlayingWindow(window);
+  App->IdleAction(0);
+  ASSERT_TRUE(App->IsPlayTimerRunning());
+  window->PlayPositions.clear();
+  const auto start = std::chrono::steady_clock::now();
+  const double share = ProcessorShareOver(400);
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(share, 0.10) << "while playing";
+  // Updates come about every PlayPositionInterval: far more than none, far fewer than a busy loop gives.
+  const double perUpdate = wall / static_cast<double>(std::max<size_t>(window->PlayPositions.size(), 1));
+  EXPECT_GE(perUpdate, 10.0);
+  EXPECT_LE(perUpdate, 40.0); // a loaded machine may miss a few ticks
+  SetPlayingWindow(nullptr);
 }
 
 TEST_F(TFrameTest, ABlockNotificationShowsTheBufferOnlyWhileThePlayingWindowIsActive) {
@@ -253,6 +302,80 @@ TEST_F(TFrameTest, ThePartitionItemsFollowTheScore) {
   EXPECT_TRUE(ViewMenuTail(*Frame).empty());
   Frame->UpdatePartitionMenu(nullptr, 0);
   EXPECT_TRUE(ViewMenuTail(*Frame).empty());
+}
+
+TEST_F(TFrameTest, ThePartitionItemsNeverTakeTheViewMenusOwnItemsWithThem) {
+  using TSteps = std::vector<std::vector<std::string>>; // each step's partitions; empty: no score
+  const TSteps sequences[] = {
+      {{}}, {{}, {}, {}}, {{"A"}, {}, {}}, {{"A"}, {"B", "C"}, {}, {"D"}, {}}, {{}, {"A"}, {}},
+  };
+  for (const TSteps& steps : sequences) {
+    Start();
+    const std::vector<std::string> own = ViewMenu(*Frame);
+    ASSERT_FALSE(own.empty());
+    for (const auto& partitions : steps)
+      Frame->UpdatePartitionMenu(partitions.empty() ? nullptr : ScoreWithPartitions(partitions).get(), 0);
+    EXPECT_EQ(ViewMenu(*Frame), own) << steps.size() << " steps";
+    App.reset();
+  }
+}
+
+TEST_F(TFrameTest, TheOptionsCommandNeedsAWindowAndNoPlayingAndReachesTheAppsObjects) {
+  Start();
+  const auto enabled = [this] {
+    TCommandState state(36);
+    Frame->EvCommandEnable(state);
+    return state.Enabled;
+  };
+  EXPECT_FALSE(enabled()); // no window
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "a.qvr"));
+  Frame->OpenFile(ScoreCopy("scores/minimal.qvr", "b.qvr"));
+  EXPECT_TRUE(enabled());
+  SetPlayingWindow(Factory.Windows[0]);
+  EXPECT_FALSE(enabled());
+  SetPlayingWindow(nullptr);
+
+  const TOptionsContext context = Frame->GetOptionsContext();
+  EXPECT_EQ(context.Settings, &App->GetSettings());
+  EXPECT_EQ(context.Ports, &App->GetMidiManager());
+  EXPECT_EQ(context.Player, &App->GetMidiPlayer());
+  ASSERT_TRUE(context.ForEachScoreWindow);
+  ProbeLog.clear();
+  context.ForEachScoreWindow(TScoreWindowAction::ApplyBackground);
+  EXPECT_EQ(ProbeLog, (std::vector<std::string>{"background " + PathIn("a.qvr"), "background " + PathIn("b.qvr")}));
+
+  // The command runs the dialog with its title; Cancel ends it.
+  std::string title;
+  QTimer::singleShot(0, [&title] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+        title = dialog->windowTitle().toStdString();
+        dialog->reject();
+      }
+  });
+  EXPECT_TRUE(Frame->EvCommand(36));
+  EXPECT_EQ(title, "Quavermark Composer Options");
+}
+
+TEST_F(TFrameTest, AMissingMusicFontEndsTheStartWithoutSavingOrAWindow) {
+  const std::string before = "[Quavermark Composer Options]\nMidiPortUsage=1\nAddFontOnStartup=0\n";
+  std::ofstream(m_dir / "config" / "QVR.INI") << before;
+  bool ended = false;
+  {
+    TQuavermarkApp app("probe", std::string(QV_BIN_DIR) + "/libqvmidi95.so");
+    TMusicFontServices services;
+    services.IsInstalled = [] { return false; };
+    app.SetMusicFontServices(services);
+    app.SetAbnormalExit([&ended] { ended = true; });
+    app.SetDocumentFactory(&Factory);
+    app.InitInstance();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.GetFrame(), nullptr);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, MusicFontUnavailableText);
+  }
+  std::ifstream in(m_dir / "config" / "QVR.INI");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), before); // the options were not saved
 }
 
 TEST_F(TFrameTest, AMenuSelectionShowsTheCommandsHintAndClosingTheMenuClearsIt) {

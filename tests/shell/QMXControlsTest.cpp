@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,18 @@ TEST(QMXStatic, SetTextFFormatsIntoAtMost255Characters) {
   EXPECT_EQ(label.GetText(), "3 of four");
   label.SetTextF("%s", std::string(400, 'x').c_str());
   EXPECT_EQ(label.GetText().size(), 255u);
+}
+
+// A dialog's windows go last child first, so a number edit's spin button goes before the edit, whose
+// widget still takes events as it is deleted: the edit must no longer follow the spin button then.
+TEST(QMXEditValue, AModalDialogWithANumberEditIsDeletedCleanly) {
+  for (int round = 0; round < 2; ++round) {
+    auto dialog = std::make_unique<TNumbersDialog>();
+    QTimer::singleShot(0, [&] { dialog->EndDialog(IDCANCEL); });
+    EXPECT_EQ(dialog->Execute(), IDCANCEL);
+    EXPECT_NE(dialog->Count->GetSpinButton(), nullptr);
+    dialog.reset(); // the sanitizer build stops here on a use after free
+  }
 }
 
 // A dialog's widgets are deleted on the event loop, after a local dialog object has gone with its spin

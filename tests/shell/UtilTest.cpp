@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +122,38 @@ TEST_F(PatchListPath, UserFileFirstThenBesideTheProgram) {
   }
   WriteFile("QMXPATCH.INI", "[Patch Lists]\n");
   EXPECT_EQ(GetPatchListPath(), PathOf("QMXPATCH.INI"));
+}
+
+class SameFile : public TTempConfigDir {};
+
+TEST_F(SameFile, NamesOfOneFileMatchAndOthersDoNot) {
+  WriteFile("song.qvr", "a");
+  WriteFile("Song.qvr", "b");
+  std::filesystem::create_directories(m_dir / "sub");
+  std::filesystem::create_symlink(m_dir / "song.qvr", m_dir / "sub" / "link.qvr");
+  std::filesystem::create_hard_link(m_dir / "song.qvr", m_dir / "hard.qvr");
+  struct TCase {
+    std::string Other;
+    bool Same;
+  };
+  const std::string song = PathOf("song.qvr");
+  const TCase cases[] = {
+      {song, true},
+      {PathOf("sub/link.qvr"), true},
+      {PathOf("sub/../song.qvr"), true},
+      {PathOf("./song.qvr"), true},
+      {PathOf("hard.qvr"), true},
+      {PathOf("Song.qvr"), false}, // letter case counts
+      {PathOf("sub"), false},
+      {PathOf("missing.qvr"), false},
+      {"", false},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(IsSameFile(song, c.Other), c.Same) << c.Other;
+  // Paths of no file compare by their normalised form.
+  EXPECT_TRUE(IsSameFile(PathOf("gone.qvr"), PathOf("sub/../gone.qvr")));
+  EXPECT_FALSE(IsSameFile(PathOf("gone.qvr"), PathOf("gone2.qvr")));
+  EXPECT_FALSE(IsSameFile("", ""));
 }
 
 TEST(CenterWindowOnScreen, CentreWithDivisionsTowardZero) {

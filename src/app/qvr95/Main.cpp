@@ -3,6 +3,8 @@
 
 #include "drawing/MusicFonts.h"
 #include "editor/PatchList.h"
+#include "editor/StaffDialog.h"
+#include "midi/MidiManager.h"
 #include "midi/MidiPlayer.h"
 #include "platform/owl/Services.h"
 #include "resources/StringTable.h"
@@ -81,7 +83,11 @@ int main(int argc, char** argv) {
     TQuavermarkApp app(ProductTitle);
     app.SetDocumentFactory(&factory);
     app.SetMusicFontServices(ProgramFontServices());
-    return app.Run();
+    // The staff dialog lists the ports by the names the port manager gives them.
+    SetPortNameSource([&app](TMidiNameList& names) { app.GetMidiManager().FillPortNames(names); });
+    const int status = app.Run();
+    SetPortNameSource({});
+    return status;
   } catch (const TXPlayerLibrary& error) {
     std::fprintf(stderr, "qvr95: %s\n", error.what());
     GetMessageBoxService().Show(nullptr, std::string(error.what()) + "\n\nThe program cannot start without it.",

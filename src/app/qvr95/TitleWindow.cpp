@@ -29,7 +29,8 @@ std::string TTitleWindow::GetTitle() const { return FileTitle(m_path); }
 bool TTitleWindow::Save() {
   if (IsUntitled() || !m_score || !WriteScoreFile(m_path, *m_score))
     return false;
-  return TScoreDocument::Save();
+  SetModified(false);
+  return true;
 }
 
 void TTitleWindow::SetupWindow() {

@@ -16,10 +16,10 @@ public:
   // The file name without directory and extension.
   std::string GetTitle() const override;
   std::string GetFilePath() const override { return m_path; }
-  bool IsFile(const std::string& path) const override { return path == m_path; }
   const TMusicScore* GetScore() const override { return m_score.get(); }
   // An untitled score has no file to go to: false (the window stays open).
   bool Save() override;
+  // The stand-in has no file dialog: an untitled score stays unsaved.
   bool SaveAs() override { return Save(); }
   void DeactivateEditor() override {}
   void ApplyBackground() override { Invalidate(); }

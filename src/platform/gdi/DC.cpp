@@ -86,6 +86,14 @@ void TDC::TextOut(int x, int y, std::u16string_view text) {
   run.color = m_textColor;
   run.bkMode = m_bkMode;
   run.bkColor = m_bkColor;
+  if (m_font.escapement != 0) {
+    // A turned text: its cell's top-left corner is the point, the baseline one ascent from it in the
+    // text's own direction; the back end turns the text around the point.
+    run.origin = {x, y};
+    run.baseline = metrics.ascent;
+    m_backend->Text(run);
+    return;
+  }
   int left = x;
   if ((m_textAlign & TA_CENTER) == TA_CENTER) {
     left = x - width / 2;

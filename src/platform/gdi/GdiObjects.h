@@ -53,6 +53,8 @@ struct TFontDesc {
   bool italic = false;
   TOutPrecision outPrecision = TOutPrecision::Default;
   TFontFamily family = TFontFamily::DontCare;
+  // The angle of the text's baseline in tenths of a degree, counter-clockwise (900: written upward).
+  int escapement = 0;
   friend bool operator==(const TFontDesc&, const TFontDesc&) = default;
   // "Times New Roman/-24/700/i"
   std::string Describe() const;

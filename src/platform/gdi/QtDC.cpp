@@ -210,6 +210,18 @@ public:
     const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
     const QFont& font = FontFor(*run.font);
     QPainter& p = Painter();
+    if (run.font->escapement != 0) {
+      // GDI turns the text counter-clockwise around its reference point; Qt's rotation is clockwise.
+      p.save();
+      p.translate(run.origin.x, run.origin.y);
+      p.rotate(-run.font->escapement / 10.0);
+      p.setFont(font);
+      p.setPen(ToQColor(run.color));
+      p.setRenderHint(QPainter::TextAntialiasing, true);
+      p.drawText(QPointF(0, run.baseline), text);
+      p.restore();
+      return;
+    }
     if (run.bkMode == TBkMode::Opaque) {
       const TSize extent = TFontEngine::TextExtent(*run.font, text);
       p.fillRect(QRect(run.origin.x, run.origin.y, extent.cx, extent.cy), ToQColor(run.bkColor));

@@ -266,8 +266,11 @@ void TGadgetWindow::EvLButtonDown(unsigned modKeys, const TPoint& point) {
 }
 
 void TGadgetWindow::EvLButtonUp(unsigned modKeys, const TPoint& point) {
-  TGadget* g = m_capture ? m_capture : GadgetFromPoint(point);
-  if (g && g->GetEnabled())
+  // The gadget holding the capture always gets the release, also when it was disabled meanwhile: it has to
+  // let the mouse go.
+  if (m_capture)
+    m_capture->LButtonUp(modKeys, point);
+  else if (TGadget* g = GadgetFromPoint(point); g && g->GetEnabled())
     g->LButtonUp(modKeys, point);
   if (!m_capture)
     TrackMouseOver(modKeys, point);

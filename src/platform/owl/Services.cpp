@@ -87,30 +87,33 @@ public:
   }
 };
 
-// "Name|a;b|Other|c|" as Qt's "Name (a b);;Other (c)". Each pattern is given in both letter cases, as the
-// program's extension checks ignore case.
-QString QtFilterOf(const std::string& filter) {
+} // namespace
+
+std::string DesktopFileFilter(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
   QStringList result;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns;
-    for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
-      patterns << p;
-      if (p.toLower() != p)
-        patterns << p.toLower();
-      else if (p.toUpper() != p)
-        patterns << p.toUpper();
-    }
-    result << parts[i] + " (" + patterns.join(' ') + ")";
+    for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts))
+      patterns << p << p.toLower() << p.toUpper();
+    patterns.removeDuplicates();
+    // The dialog reads the last parenthesized list as the patterns, so a name that shows its own list
+    // ("Updater Files (*.UPG)") gets the whole list in its place instead of a second one.
+    QString name = parts[i].trimmed();
+    if (name.endsWith(')') && name.lastIndexOf(" (") > 0)
+      name.truncate(name.lastIndexOf(" ("));
+    result << name + " (" + patterns.join(' ') + ")";
   }
-  return result.join(";;");
+  return result.join(";;").toStdString();
 }
+
+namespace {
 
 class TQtFileDialogs : public TFileDialogService {
 public:
   std::string Run(TWindow* owner, const TFileDialogRequest& r) override {
     QFileDialog dialog(OwnerWidget(owner), QString::fromStdString(r.Title), QString::fromStdString(r.InitialDirectory),
-                       QtFilterOf(r.Filter));
+                       QString::fromStdString(DesktopFileFilter(r.Filter)));
     dialog.setAcceptMode(r.Kind == TFileDialogRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.Kind == TFileDialogRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString::fromStdString(r.DefaultExtension));

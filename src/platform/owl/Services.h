@@ -69,6 +69,9 @@ public:
 };
 TFileDialogService& GetFileDialogService();
 TFileDialogService* SetFileDialogService(TFileDialogService* service);
+// A request's filter as the desktop's file dialog takes it: "Name (a b);;Other (c)", each pattern in both letter
+// cases, a pattern list the name already shows replaced by the whole one.
+std::string DesktopFileFilter(const std::string& filter);
 
 // Help commands of WinHelp.
 inline constexpr unsigned HELP_CONTEXT = 0x0001;

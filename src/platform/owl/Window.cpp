@@ -270,8 +270,13 @@ bool TWindow::Create() {
   SetupWindow();
   // Child windows are visible with their parent, as a child window made after its parent is shown is not
   // in Qt.
-  if (!widget->isWindow())
-    widget->show();
+  if (!widget->isWindow()) {
+    // Hidden on purpose, so it stays hidden when the parent is shown.
+    if (VisibleOnCreate())
+      widget->show();
+    else
+      widget->hide();
+  }
   return true;
 }
 
@@ -289,7 +294,10 @@ void TWindow::DetachWidget() {
     m_widget->removeEventFilter(m_bridge.get());
     m_widget->setProperty(WindowProperty, QVariant());
   }
-  m_bridge.reset();
+  // Kept until the window object goes: the bridge may be delivering the event whose handler destroys the
+  // window (a close box, a double click that docks a floating bar).
+  if (m_bridge)
+    m_retiredBridge = std::move(m_bridge);
   m_widget = nullptr;
 }
 

@@ -162,6 +162,8 @@ protected:
   virtual void SetupWindow();
   // Called before the widget is destroyed.
   virtual void CleanupWindow() {}
+  // Whether Create shows a child window's widget (a bar that starts hidden says no).
+  virtual bool VisibleOnCreate() const { return true; }
   // Whether Paint paints the widget (false for Qt's own controls).
   virtual bool PaintsItself() const { return true; }
   // The message handling of SendMessage and posted messages.
@@ -179,6 +181,7 @@ private:
   HWND m_handle = 0;
   QPointer<QWidget> m_widget;
   std::unique_ptr<TWindowBridge> m_bridge;
+  std::unique_ptr<TWindowBridge> m_retiredBridge; // the bridge of a widget destroyed, until the object goes
   std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
   bool m_defaultRequested = false;
 

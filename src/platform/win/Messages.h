@@ -16,6 +16,11 @@ inline constexpr unsigned WM_COMMAND = 0x0111;
 inline constexpr unsigned WM_SYSCOMMAND = 0x0112;
 inline constexpr unsigned WM_TIMER = 0x0113;
 inline constexpr unsigned WM_ENTERIDLE = 0x0121;
+// Keys and mouse buttons, as the tool bars' message pre-processing names them.
+inline constexpr unsigned WM_KEYDOWN = 0x0100;
+inline constexpr unsigned WM_KEYUP = 0x0101;
+inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+inline constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 
 // WM_ENTERIDLE's first parameter: the kind of modal loop that has gone idle.
 inline constexpr WPARAM MSGF_DIALOGBOX = 0;

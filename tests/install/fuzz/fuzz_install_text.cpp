@@ -1,11 +1,14 @@
-// The installation's two text readers on arbitrary bytes: the manifest and Program Manager command strings.
+// The installation's text readers on arbitrary bytes: the manifest, Program Manager command strings and the
+// distribution's list of sizes and sums.
 // No crash, no hang, no leak; what a manifest holds is only plain relative names, and a manifest that reads
 // writes back to text that reads to the same entries; a command string that parses keeps its arguments out
 // of an Exec line's structure (one quoted argument, no line break).
 #include "install/InstallManifest.h"
 #include "install/PackageNames.h"
 #include "install/ProgmanCommands.h"
+#include "install/SetupFiles.h"
 
+#include <algorithm>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,6 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
       }
     }
+  }
+  // The list only chooses rows of the fixed table: every row it gives is one of the table's names.
+  static const std::vector<SetupFileEntry> table = SetupFileTable();
+  if (const auto rows = ApplySetupSums(table, text)) {
+    if (rows->size() > table.size())
+      __builtin_trap();
+    for (const SetupFileEntry& row : *rows)
+      if (std::none_of(table.begin(), table.end(), [&](const SetupFileEntry& entry) {
+            return entry.installedName == row.installedName && entry.packedName == row.packedName &&
+                   entry.subdirectory == row.subdirectory;
+          }))
+        __builtin_trap();
   }
   return 0;
 }

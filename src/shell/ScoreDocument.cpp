@@ -1,0 +1,5 @@
+#include "shell/ScoreDocument.h"
+
+#include "shell/FileUtil.h"
+
+bool TScoreDocument::IsFile(const std::string& path) const { return IsSameFile(GetFilePath(), path); }
