@@ -1,5 +1,7 @@
 #include "editor/ScoreWindow.h"
 
+#include "editor/PrintDialog.h"
+
 #include "editor/EntryState.h"
 #include "editor/PartitionDialog.h"
 #include "editor/ScoreBuilder.h"
@@ -114,6 +116,8 @@ DEFINE_RESPONSE_TABLE1(TScoreWindow, TScoreDocument)
   EV_COMMAND_ENABLE_RANGE(58, 63, CePartition),
   EV_COMMAND(69, CmAuditScore),
   EV_COMMAND_ENABLE(69, CeNotPlayingHere),
+  EV_COMMAND(11, CmPrint),
+  EV_COMMAND_ENABLE(11, CeNotPlayingHere),
   EV_COMMAND(80, CmPlay),
   EV_COMMAND_ENABLE(80, CeNothingPlays),
 END_RESPONSE_TABLE;
@@ -454,6 +458,41 @@ void TScoreWindow::CePartition(TCommandEnabler& ce) {
   }
   const size_t item = ce.GetId() - TQuavermarkFrame::FirstPartitionCommand;
   ce.SetCheck(item < names.size() && names[item] == current ? 1 : 0);
+}
+
+namespace {
+
+// What the print dialog may change of a score; a print that leaves it as it was does not modify the score.
+struct TPrintSettings {
+  TPageMargins margins;
+  bool mirror;
+  int size, labels, firstPage;
+  bool titlePage;
+  explicit TPrintSettings(const TMusicScore& score)
+      : margins(score.GetMargins()), mirror(score.GetMirrorMargins()), size(score.GetPrintNotationSize()),
+        labels(score.GetStaffLabelStyle()), firstPage(score.GetFirstPageNumber()), titlePage(score.GetTitlePage()) {}
+  bool operator==(const TPrintSettings& o) const {
+    return margins.top == o.margins.top && margins.inside == o.margins.inside && margins.outside == o.margins.outside &&
+           margins.bottom == o.margins.bottom && mirror == o.mirror && size == o.size && labels == o.labels &&
+           firstPage == o.firstPage && titlePage == o.titlePage;
+  }
+};
+
+} // namespace
+
+void TScoreWindow::CmPrint() {
+  const TPrintSettings before(*m_score);
+  TPrintRequest request;
+  request.parent = this;
+  request.score = m_score.get();
+  request.partition = m_edit->GetPartitionName();
+  request.showStatus = [](const std::string& text) {
+    if (TMusicStatusBar* bar = GetFrameStatusBar())
+      bar->SetText("%s", text.c_str());
+  };
+  PrintScore(request);
+  if (!(TPrintSettings(*m_score) == before))
+    SetModified(true);
 }
 
 void TScoreWindow::CmAuditScore() {

@@ -76,6 +76,9 @@ public:
   void CmPartition(unsigned id);
   void CePartition(TCommandEnabler& ce);
   void CmAuditScore();
+  // The print dialog and job on this score; the score is marked modified only when its print settings
+  // changed.
+  void CmPrint();
   void CmPlay();
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;

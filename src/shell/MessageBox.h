@@ -72,7 +72,7 @@ inline const char* Pass(const char* s) { return s; }
 inline int Pass(int n) { return n; }
 
 template <TMessageBoxResource M, class... TArgs, size_t... I> constexpr bool ArgumentsMatch(std::index_sequence<I...>) {
-  constexpr TConversions c = ConversionsOf(M);
+  [[maybe_unused]] constexpr TConversions c = ConversionsOf(M); // unused for a message without arguments
   return ((c.Kinds[I] == 's' ? IsText<TArgs> : IsNumber<TArgs>)&&...);
 }
 

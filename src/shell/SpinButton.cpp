@@ -55,19 +55,23 @@ void Arrow(TDC& dc, const TRect& half, int bx, int by, int direction, bool enabl
 // handlers do not see: hiding, disabling, a grab taken away, the window losing activation.
 class TSpinWidget : public QWidget {
 public:
-  TSpinWidget(TSpinButton& spin, QWidget* parent) : QWidget(parent), m_spin(spin) {}
+  TSpinWidget(TSpinButton& spin, QWidget* parent) : QWidget(parent), m_spin(&spin) {}
+  // The button goes before its widget when its dialog has closed and the widget waits for its deletion.
+  void Forget() { m_spin = nullptr; }
 
 protected:
   bool event(QEvent* e) override {
+    if (!m_spin)
+      return QWidget::event(e);
     switch (e->type()) {
     case QEvent::Hide:
     case QEvent::UngrabMouse:
     case QEvent::WindowDeactivate:
-      m_spin.CancelCapture();
+      m_spin->CancelCapture();
       break;
     case QEvent::EnabledChange:
       if (!isEnabled())
-        m_spin.CancelCapture();
+        m_spin->CancelCapture();
       update();
       break;
     default:
@@ -77,7 +81,7 @@ protected:
   }
 
 private:
-  TSpinButton& m_spin;
+  TSpinButton* m_spin;
 };
 
 } // namespace
@@ -102,10 +106,14 @@ int SpinArrowAt(const TSize& client, const TPoint& point) {
 
 TSpinButton::TSpinButton(TQMXEditValue* buddy) : TWindow(buddy->GetParent()), m_buddy(buddy) {}
 
-TSpinButton::~TSpinButton() = default;
+TSpinButton::~TSpinButton() {
+  if (auto* widget = static_cast<TSpinWidget*>(m_spinWidget.data()))
+    widget->Forget();
+}
 
 QWidget* TSpinButton::CreateWidget(QWidget* parentWidget) {
   auto* widget = new TSpinWidget(*this, parentWidget);
+  m_spinWidget = widget;
   widget->setObjectName(QStringLiteral("spin%1").arg(m_buddy->GetId()));
   widget->setCursor(Qt::ArrowCursor);
   widget->setFocusPolicy(Qt::NoFocus);

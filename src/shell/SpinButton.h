@@ -6,6 +6,8 @@
 // button is hidden or disabled.
 #pragma once
 
+#include <QPointer>
+
 #include "platform/owl/Window.h"
 
 class TQMXEditValue;
@@ -60,7 +62,8 @@ protected:
 private:
   void Repaint();
 
-  TQMXEditValue* m_buddy; // not owned
+  TQMXEditValue* m_buddy;         // not owned
+  QPointer<QWidget> m_spinWidget; // also while it waits for its deletion after the window let it go
   int m_activeArrow = 0;
   bool m_captured = false;
 };

@@ -50,7 +50,9 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # The score's window stands on the grey of the MDI client: its title bar is another colour than the
 # client's free area.
 pixel() { convert "${3:-$out/qvr95-start.png}" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}'; }
-title=$(pixel 150 30)
+# The first score window's caption runs below the menu bar and the "File" and "Notes" tool bars.
+caption_y=96
+title=$(pixel 150 $caption_y)
 free=$(pixel 900 500)
 [ "$title" != "$free" ] || fail "no score window: $title at its title bar, $free in the free area"
 # The status bar along the bottom is lighter than the free area above it.
@@ -65,7 +67,7 @@ sleep 1
 import -window root "$out/qvr95-second-start.png" || fail "no screenshot"
 # The second score's window comes in front: the first one's title bar loses the active colour, and a
 # window's worth of the screen (more than 300 by 200 pixels) has changed.
-[ "$(pixel 150 30 "$out/qvr95-second-start.png")" != "$(pixel 150 30)" ] || fail "the handed-over file has no window in front"
+[ "$(pixel 150 $caption_y "$out/qvr95-second-start.png")" != "$title" ] || fail "the handed-over file has no window in front"
 changed=$(compare -metric AE "$out/qvr95-start.png" "$out/qvr95-second-start.png" null: 2>&1 | cut -d' ' -f1)
 [ "${changed%.*}" -gt 60000 ] || fail "the handed-over file has no window ($changed pixels changed)"
 

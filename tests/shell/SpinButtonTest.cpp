@@ -9,6 +9,8 @@
 #include "common/QtWidgetsTestApp.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -243,3 +245,30 @@ TEST_F(SpinButtonWindow, PixelsInBothLooks) {
   EXPECT_EQ(pressed.pixelColor(6, 15), black);
   EXPECT_EQ(pressed.pixelColor(6, 10), black);
 }
+
+namespace {
+
+// A dialog that has closed hands its widgets to a later deletion; its spin button goes with the dialog
+// object at once. Disabling the window beneath (as a print job does) reaches the waiting widget, which
+// must not call its gone button.
+TEST(SpinButtonLifetime, WidgetWaitingForDeletionOutlivesItsButton) {
+  TDialog outer(nullptr, 900, "Outer");
+  ASSERT_TRUE(outer.Create());
+  QPointer<QWidget> spin;
+  {
+    TDialog inner(&outer, 901, "Inner");
+    new TEditNumber(&inner, 100, 1, 10);
+    QTimer::singleShot(0, [&] {
+      spin = inner.GetWidget()->findChild<QWidget*>("spin100");
+      inner.EndDialog(IDCANCEL);
+    });
+    inner.Execute();
+  }
+  ASSERT_TRUE(spin) << "the widget is still waiting for its deletion";
+  outer.GetWidget()->setEnabled(false);
+  outer.GetWidget()->setEnabled(true);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(spin);
+}
+
+} // namespace

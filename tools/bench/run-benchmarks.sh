@@ -3,13 +3,13 @@
 # figure, each in a process of its own. The figure lines go to the terminal and to build/bench/bench-results.txt;
 # the lines of the run before are kept in bench-results.prev.txt beside it and compared with the new ones.
 #   tools/bench/run-benchmarks.sh [--runs N] [FIGURE...]
-# The figures come from two programs (qv_model_bench, qv_layout_bench); each runs the named ones it has.
+# The figures come from four programs (qv_model_bench, qv_layout_bench, qv_scorewin_bench, qv_print_bench); each runs the named ones it has.
 # Exits with 1 when a figure failed (a missed target is reported in its line, not as a failure).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"${QV_JOBS:-4}" --target qv_model_bench qv_layout_bench qv_scorewin_bench qv_bench_inputs
+cmake --build "$build" -j"${QV_JOBS:-4}" --target qv_model_bench qv_layout_bench qv_scorewin_bench qv_print_bench qv_bench_inputs
 mkdir -p "$build/bench-output"
 results="$build/bench-results.txt"
 if [ -f "$results" ]; then
@@ -19,7 +19,7 @@ status_file="$build/bench-output/status"
 {
   status=0
   header=""
-  for program in qv_model_bench qv_layout_bench qv_scorewin_bench; do
+  for program in qv_model_bench qv_layout_bench qv_scorewin_bench qv_print_bench; do
     # Each program runs the named figures it has, or all of its figures when none are named.
     options=""
     figures=""

@@ -96,6 +96,10 @@ public:
   int PixelsPerInchX() const override { return m_external != nullptr ? m_ppiX : m_ppi; }
   int PixelsPerInchY() const override { return m_ppi; }
 
+  // The scale the painted output is shown at when it is replayed smaller (a recorded page in a preview);
+  // 0 when it is shown as painted.
+  void SetShownScale(double scale) { m_shownScale = scale; }
+
   void Line(TPoint from, TPoint to, const TPen& pen) override {
     if (pen.width <= 1 && m_external == nullptr) {
       // On our own image a thin line's pixels are set directly: the colour is opaque, nothing clips and
@@ -105,6 +109,11 @@ public:
       return;
     }
     QPainter& p = Painter();
+    if (IsShownSmaller()) {
+      p.setPen(StrokePen(pen));
+      p.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+      return;
+    }
     if (pen.width <= 1) {
       p.setPen(Qt::NoPen);
       const QColor colour = ToQColor(pen.color);
@@ -240,7 +249,16 @@ public:
   }
 
 private:
-  static QPen StrokePen(const TPen& pen) {
+  bool IsShownSmaller() const { return m_shownScale > 0 && m_shownScale < 1; }
+  // Shown smaller, a line keeps at least one pixel of the device it is shown on, as a Windows context
+  // with a shrinking mapping draws it: a cosmetic pen of the line's shown width.
+  QPen StrokePen(const TPen& pen) const {
+    if (IsShownSmaller() && pen.width * m_shownScale < 1.5) {
+      QPen shown(ToQColor(pen.color), std::max(1.0, pen.width * m_shownScale), Qt::SolidLine, Qt::FlatCap,
+                 Qt::MiterJoin);
+      shown.setCosmetic(true);
+      return shown;
+    }
     return QPen(ToQColor(pen.color), std::max(pen.width, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   }
   static QBrush FillBrush(const TBrush& brush) {
@@ -541,6 +559,7 @@ private:
   QImage m_image;
   std::optional<QPainter> m_painter;
   QPainter* m_external = nullptr;
+  double m_shownScale = 0;
   struct TFontSlot {
     TFontDesc desc;
     QFont font;
@@ -576,4 +595,10 @@ const QImage& TImageDC::Image() { return m_painterBackend->Image(); }
 
 std::unique_ptr<TDC> CreatePainterDC(QPainter& painter) {
   return std::make_unique<TDC>(std::make_unique<TQtBackend>(painter));
+}
+
+std::unique_ptr<TDC> CreateShownSmallerPainterDC(QPainter& painter, double shownScale) {
+  auto backend = std::make_unique<TQtBackend>(painter);
+  backend->SetShownScale(shownScale);
+  return std::make_unique<TDC>(std::move(backend));
 }

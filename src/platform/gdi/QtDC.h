@@ -24,3 +24,7 @@ private:
 // Paints through a painter the caller opened (a widget's paint event, a print job) and keeps open for the
 // life of this context.
 std::unique_ptr<TDC> CreatePainterDC(QPainter& painter);
+// The same for painting that is recorded and shown smaller, at shownScale of its size (a page in a
+// preview): lines and outlines are drawn with pens that keep at least one pixel of the device the
+// recording is shown on, so thin lines do not vanish.
+std::unique_ptr<TDC> CreateShownSmallerPainterDC(QPainter& painter, double shownScale);
