@@ -471,11 +471,7 @@ struct TPrintSettings {
   explicit TPrintSettings(const TMusicScore& score)
       : margins(score.GetMargins()), mirror(score.GetMirrorMargins()), size(score.GetPrintNotationSize()),
         labels(score.GetStaffLabelStyle()), firstPage(score.GetFirstPageNumber()), titlePage(score.GetTitlePage()) {}
-  bool operator==(const TPrintSettings& o) const {
-    return margins.top == o.margins.top && margins.inside == o.margins.inside && margins.outside == o.margins.outside &&
-           margins.bottom == o.margins.bottom && mirror == o.mirror && size == o.size && labels == o.labels &&
-           firstPage == o.firstPage && titlePage == o.titlePage;
-  }
+  bool operator==(const TPrintSettings&) const = default;
 };
 
 } // namespace
@@ -491,7 +487,7 @@ void TScoreWindow::CmPrint() {
       bar->SetText("%s", text.c_str());
   };
   PrintScore(request);
-  if (!(TPrintSettings(*m_score) == before))
+  if (TPrintSettings(*m_score) != before)
     SetModified(true);
 }
 

@@ -28,6 +28,7 @@ struct TPageMargins {
   float inside = 0.5f;
   float outside = 0.5f;
   float bottom = 0.5f;
+  bool operator==(const TPageMargins&) const = default;
 };
 
 class TMusicScore {
