@@ -386,6 +386,25 @@ TEST_F(ScoreEditKeysTest, UndoAndRedoFromTheKeysAndTheMenu) {
   EXPECT_EQ(Ask(CmdUndo).Text, "&Undo\tCtrl+Z");
 }
 
+TEST_F(ScoreEditKeysTest, TheEntryStateShowsTheSelectionAndComesBackWhenItGoes) {
+  Open(ScoreOf({"Main"}, 1));
+  Edit().SetCursor(3);
+  Press(Typed("4")); // eighths to enter
+  Press(Typed("9")); // a sharp pending
+  PressTimes(ShiftLeft, 2);
+  // The two quarters selected: their duration and no accidental.
+  EXPECT_EQ(Entry().duration, 2);
+  EXPECT_EQ(Entry().accidental, TEntryState::kAccidentalNone);
+  EXPECT_EQ(Ask(CmdWhole + 2).Check, TCommandEnabler::Checked);
+  EXPECT_EQ(Ask(CmdWhole + 3).Check, TCommandEnabler::Unchecked);
+  // Left collapses the selection: the entry state is the one chosen before.
+  Press({"Left", Qt::Key_Left, kNone, ""});
+  EXPECT_FALSE(State().HasSelection());
+  EXPECT_EQ(Entry().duration, 3);
+  EXPECT_EQ(Entry().accidental, 0);
+  EXPECT_EQ(Ask(CmdWhole + 3).Check, TCommandEnabler::Checked);
+}
+
 TEST_F(ScoreEditKeysTest, CommandsAndEnablersReachTheControl) {
   Open(ScoreOf({"Main"}, 1));
   struct TCase {
