@@ -22,6 +22,7 @@
 #include "resources/Accelerators.h"
 #include "shell/AppOptions.h"
 
+#include "EditorFrameTest.h"
 #include "common/EventLoop.h"
 #include "common/StaffText.h"
 #include "ntn/StaffFixture.h"
@@ -106,23 +107,16 @@ std::unique_ptr<TMusicScore> EmptyScore() {
   return score;
 }
 
-class ScoreEditKeysTest : public ::testing::Test {
+class ScoreEditKeysTest : public TEditorFrameTest {
 protected:
   void SetUp() override {
-    Saved = AppOptions;
     TEntryState::Shared() = TEntryState();
     TItemPrototypes::Shared().Reset();
     App.SetAccelerators(MainMenuAccelerators());
-    Client = new TMDIClient;
-    auto frame = std::make_unique<TMDIFrame>("frame", Client);
-    Frame = frame.get();
-    App.SetMainWindow(std::move(frame));
-    ASSERT_TRUE(Frame->Create());
-    Frame->GetWidget()->resize(900, 600);
-    Frame->Show(SW_SHOW);
+    TEditorFrameTest::SetUp();
   }
   void TearDown() override {
-    AppOptions = Saved;
+    TEditorFrameTest::TearDown();
     TEntryState::Shared() = TEntryState();
   }
 
@@ -170,10 +164,6 @@ protected:
   }
   std::string Text() { return StaffText(Staff(), {.pitches = true}); }
 
-  std::array<int32_t, TOption::Count> Saved;
-  TApplication App{"test"};
-  TMDIClient* Client = nullptr;
-  TMDIFrame* Frame = nullptr;
   TScoreWindow* Window = nullptr;
 };
 
