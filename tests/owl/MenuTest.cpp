@@ -7,7 +7,12 @@
 #include "platform/owl/Menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <vector>
 
 namespace {
 
@@ -46,6 +51,53 @@ TEST(Menus, PopupMenuRunsItsEnablersThroughTheOwner) {
   auto popup = CreatePopupMenu({MenuCommand(64, "&Score Builder...")}, &owner);
   emit popup->aboutToShow();
   EXPECT_FALSE(TMenu(popup.get(), &owner).IsCommandEnabled(64));
+}
+
+// A frame that takes every command and records those that reach it.
+class TCommandLog : public TFrameWindow {
+public:
+  TCommandLog() : TFrameWindow(nullptr, "owner") {}
+  bool EvCommand(unsigned id) override {
+    Commands.push_back(id);
+    return true;
+  }
+  bool HandlesCommand(unsigned) const override { return true; }
+  std::vector<unsigned> Commands;
+};
+
+void ClickAction(QMenu* menu, QAction* action, Qt::MouseButton button) {
+  const QPointF at = menu->actionGeometry(action).center();
+  for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButton pressed = type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent e(type, at, menu->mapToGlobal(at), pressed, type == QEvent::MouseButtonPress ? button : Qt::NoButton,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &e);
+  }
+}
+
+TEST(Menus, AShownPopupReturnsAtOnceAndOnlyItsTrackingButtonChooses) {
+  struct TCase {
+    TPopupButton button;
+    bool rightChooses;
+  } cases[] = {{TPopupButton::Right, true}, {TPopupButton::Left, false}};
+  for (const TCase& c : cases) {
+    TCommandLog owner;
+    ASSERT_TRUE(owner.Create());
+    QPointer<QMenu> menu =
+        ShowPopupMenu(CreatePopupMenu({MenuCommand(64, "&Score Builder...")}, &owner), {40, 30}, c.button);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu.data(), QApplication::activePopupWidget());
+    EXPECT_EQ(QPoint(40, 30), menu->pos());
+    ClickAction(menu, TMenu(menu, &owner).FindCommand(64), Qt::RightButton);
+    RunEventLoopFor(20);
+    if (!c.rightChooses) {
+      ASSERT_TRUE(menu) << "a right click on an item leaves the menu open";
+      EXPECT_TRUE(owner.Commands.empty());
+      ClickAction(menu, TMenu(menu, &owner).FindCommand(64), Qt::LeftButton);
+    }
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !owner.Commands.empty() && !menu; }));
+    EXPECT_EQ(std::vector<unsigned>{64}, owner.Commands);
+  }
 }
 
 } // namespace
