@@ -27,6 +27,7 @@ class TScoreDrawInfo;
 class TStaffDrawInfo;
 class TStaffWalk;
 class TUndoActionMgr;
+enum class TPopupButton;
 
 // The scroll bar actions the control answers (thumb tracking is not one of them).
 enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, EndScroll };
@@ -231,7 +232,7 @@ private:
   void StopAutoScroll();
   // -1 past the left edge, 1 past the right edge, 0 between them.
   int DragEdge(int x) const;
-  void ShowDynamicMenu(int submenu, const TPoint& point, bool chooseWithLeftButton);
+  void ShowDynamicMenu(int submenu, const TPoint& point, TPopupButton button);
   bool m_mouseTracking = false;
   bool m_autoScrolling = false;
   TPoint m_dragPoint;

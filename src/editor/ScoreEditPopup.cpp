@@ -28,21 +28,21 @@ const TMenuTemplate& PopupMenus() {
 
 } // namespace
 
-void TScoreEdit::ShowDynamicMenu(int submenu, const TPoint& point, bool chooseWithLeftButton) {
+void TScoreEdit::ShowDynamicMenu(int submenu, const TPoint& point, TPopupButton button) {
   const TMenuTemplate& menus = PopupMenus();
   if (submenu < 0 || submenu >= static_cast<int>(menus.size()))
     return;
   TApplication* app = GetApplication();
   TWindow* frame = app ? app->GetMainWindow() : nullptr;
   ShowPopupMenu(CreatePopupMenu(menus[static_cast<size_t>(submenu)].Items, frame ? frame : this), ClientToScreen(point),
-                chooseWithLeftButton ? TPopupButton::Left : TPopupButton::Right);
+                button);
 }
 
 void TScoreEdit::EvMButtonDown(unsigned, const TPoint& point) {
   if (!HasFocus())
     SetFocus();
   if (!m_mouseTracking)
-    ShowDynamicMenu(0, point, true);
+    ShowDynamicMenu(0, point, TPopupButton::Left);
 }
 
 void TScoreEdit::EvRButtonDown(unsigned, const TPoint& point) {
@@ -50,9 +50,12 @@ void TScoreEdit::EvRButtonDown(unsigned, const TPoint& point) {
     SetFocus();
   if (m_mouseTracking)
     return;
+  // Where the click moves the insertion point the menu opens at the caret, perhaps under the pointer:
+  // the release of the right button there must not choose an item.
   const bool setsInsertionPoint = AppOptions[TOption::RtMouseSetsInsPt] != 0;
+  const TPopupButton button = setsInsertionPoint ? TPopupButton::Left : TPopupButton::Right;
   if (m_state.HasSelection()) {
-    ShowDynamicMenu(2, point, setsInsertionPoint);
+    ShowDynamicMenu(2, point, button);
     return;
   }
   TPoint at = point;
@@ -60,10 +63,10 @@ void TScoreEdit::EvRButtonDown(unsigned, const TPoint& point) {
     ClickAt(point.x, point.y - m_yOffset);
     at = GetCaretPoint();
   }
-  ShowDynamicMenu(1, at, setsInsertionPoint);
+  ShowDynamicMenu(1, at, button);
 }
 
 void TScoreEdit::PopupMenuAtCaret() {
   EnsureCaretVisible();
-  ShowDynamicMenu(m_state.HasSelection() ? 2 : 1, GetCaretPoint(), true);
+  ShowDynamicMenu(m_state.HasSelection() ? 2 : 1, GetCaretPoint(), TPopupButton::Left);
 }
