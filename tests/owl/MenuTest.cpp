@@ -76,27 +76,41 @@ void ClickAction(QMenu* menu, QAction* action, Qt::MouseButton button) {
 }
 
 TEST(Menus, AShownPopupReturnsAtOnceAndOnlyItsTrackingButtonChooses) {
+  // An item of the popup itself (64) and one of its submenu (36).
   struct TCase {
     TPopupButton button;
+    unsigned id;
     bool rightChooses;
-  } cases[] = {{TPopupButton::Right, true}, {TPopupButton::Left, false}};
+  } cases[] = {{TPopupButton::Right, 64, true},
+               {TPopupButton::Right, 36, true},
+               {TPopupButton::Left, 64, false},
+               {TPopupButton::Left, 36, false}};
   for (const TCase& c : cases) {
     TCommandLog owner;
     ASSERT_TRUE(owner.Create());
-    QPointer<QMenu> menu =
-        ShowPopupMenu(CreatePopupMenu({MenuCommand(64, "&Score Builder...")}, &owner), {40, 30}, c.button);
+    QPointer<QMenu> menu = ShowPopupMenu(
+        CreatePopupMenu({MenuCommand(64, "&Score Builder..."), MenuPopup("&More", {MenuCommand(36, "&Options...")})},
+                        &owner),
+        {40, 30}, c.button);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu.data(), QApplication::activePopupWidget());
     EXPECT_EQ(QPoint(40, 30), menu->pos());
-    ClickAction(menu, TMenu(menu, &owner).FindCommand(64), Qt::RightButton);
+    QMenu* holder = menu;
+    if (c.id == 36) {
+      QAction* more = menu->actions().at(1);
+      ClickAction(menu, more, Qt::LeftButton); // opens the submenu
+      holder = more->menu();
+      ASSERT_TRUE(RunEventLoopUntil([&] { return holder->isVisible(); }));
+    }
+    ClickAction(holder, TMenu(holder, &owner).FindCommand(c.id), Qt::RightButton);
     RunEventLoopFor(20);
     if (!c.rightChooses) {
-      ASSERT_TRUE(menu) << "a right click on an item leaves the menu open";
+      ASSERT_TRUE(menu && holder->isVisible()) << "a right click on an item leaves the menu open: " << c.id;
       EXPECT_TRUE(owner.Commands.empty());
-      ClickAction(menu, TMenu(menu, &owner).FindCommand(64), Qt::LeftButton);
+      ClickAction(holder, TMenu(holder, &owner).FindCommand(c.id), Qt::LeftButton);
     }
-    ASSERT_TRUE(RunEventLoopUntil([&] { return !owner.Commands.empty() && !menu; }));
-    EXPECT_EQ(std::vector<unsigned>{64}, owner.Commands);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !owner.Commands.empty() && !menu; })) << c.id;
+    EXPECT_EQ(std::vector<unsigned>{c.id}, owner.Commands);
   }
 }
 
