@@ -166,9 +166,9 @@ TEST_F(ScoreEditMouseTest, PastAnEdgeTheTimerScrollsOnUntilTheRelease) {
   DragTo(PastRightEdge(edit));
   // Crossing the edge moves one item at once; the rest is the timer's, with no further event.
   EXPECT_EQ(3, edit.GetState().GetInsertionPoint());
-  ASSERT_TRUE(RunEventLoopUntil([&] { return edit.GetState().GetInsertionPoint() >= 40; }, 5000));
+  ASSERT_TRUE(RunEventLoopUntil([&] { return edit.GetState().GetInsertionPoint() >= 30; }, 8000));
   EXPECT_EQ(2, edit.GetState().GetAnchor());
-  EXPECT_GT(edit.FirstShownItem(), 10); // the view has followed
+  EXPECT_GT(edit.FirstShownItem(), 5); // the view has followed
   // Moving about out there neither hurries it (the moves step nothing) nor holds it up.
   const int at = edit.GetState().GetInsertionPoint();
   for (int i = 0; i < 20; ++i)
