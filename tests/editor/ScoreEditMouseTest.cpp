@@ -92,6 +92,7 @@ public:
     EXPECT_TRUE(edit.GetActiveLine()->IsItemDrawn(item)) << item;
     return {edit.GetActiveLine()->GetItemOffset(item) + edit.GetXOrigin(), StaffY(edit)};
   }
+  QPoint OnScreen(const TPoint& at) const { return Widget->mapToGlobal(QPoint(at.x, at.y)); }
   TPoint PastRightEdge(const TScoreEdit& edit) const { return {edit.GetClientWidth() + 30, StaffY(edit)}; }
   void Press(const TPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     SendMouse(Widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
@@ -301,8 +302,8 @@ TEST_F(ScoreEditMouseTest, TheRightButtonOpensTheInsertionOrTheSelectionPopup) {
     EXPECT_EQ(c.movesInsertionPoint ? 8 : c.selected ? 4 : 2, edit.GetState().GetInsertionPoint()) << name;
     EXPECT_EQ(c.selected ? 2 : edit.GetState().GetInsertionPoint(), edit.GetState().GetAnchor()) << name;
     // At the mouse, or at the caret where the click has put it.
-    const TPoint shownAt = edit.ClientToScreen(c.movesInsertionPoint ? edit.GetCaretPoint() : at);
-    EXPECT_EQ(QPoint(shownAt.x, shownAt.y), menu->pos()) << name;
+    const TPoint shownAt = c.movesInsertionPoint ? edit.GetCaretPoint() : at;
+    EXPECT_EQ(OnScreen(shownAt), menu->pos()) << name;
     SendMouse(Widget, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     ClosePopup();
   }
@@ -342,8 +343,7 @@ TEST_F(ScoreEditMouseTest, TheMiddleButtonOpensTheScorePopupAndNoPopupOpensDurin
   QMenu* menu = ShownPopup();
   ASSERT_NE(nullptr, menu);
   EXPECT_EQ((std::vector<unsigned>{64, 0, 36}), ItemIds(menu));
-  const TPoint screen = edit.ClientToScreen(at);
-  EXPECT_EQ(QPoint(screen.x, screen.y), menu->pos());
+  EXPECT_EQ(OnScreen(at), menu->pos());
   ClickItem(menu, 36, Qt::RightButton); // chosen with the left button only
   RunEventLoopFor(20);
   EXPECT_TRUE(Recorder->Commands.empty());
@@ -372,8 +372,7 @@ TEST_F(ScoreEditMouseTest, ThePopupAtTheCaretFollowsTheSelection) {
     QMenu* menu = ShownPopup();
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ(c.firstItem, ItemIds(menu).front());
-    const TPoint caret = edit.ClientToScreen(edit.GetCaretPoint());
-    EXPECT_EQ(QPoint(caret.x, caret.y), menu->pos());
+    EXPECT_EQ(OnScreen(edit.GetCaretPoint()), menu->pos());
     EXPECT_GT(edit.GetCaretX(), 0);
     EXPECT_LT(edit.GetCaretX(), edit.GetClientWidth());
     ClosePopup();
