@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -357,26 +358,46 @@ TEST_F(ScoreEditMouseTest, TheMiddleButtonOpensTheScorePopupAndNoPopupOpensDurin
   Release(at);
 }
 
-TEST_F(ScoreEditMouseTest, ThePopupAtTheCaretFollowsTheSelection) {
+TEST_F(ScoreEditMouseTest, TheGraveAndTildeKeysOpenThePopupAtTheCaret) {
   TScoreEdit& edit = OpenEdit(30);
   struct TCase {
     bool selected;
+    char key;
     unsigned firstItem;
-  } cases[] = {{false, 128}, {true, 32}};
+  } cases[] = {{false, '`', 128}, {true, '`', 32}, {false, '~', 128}, {true, '~', 32}};
   for (const TCase& c : cases) {
     edit.SetCursor(60);
     if (c.selected)
       edit.SetCursor(62, true);
     edit.ScrollToTime(0); // the caret out of view: the popup brings it back first
-    edit.PopupMenuAtCaret();
+    const QString text(QChar::fromLatin1(c.key));
+    QKeyEvent press(QEvent::KeyPress, c.key == '`' ? Qt::Key_QuoteLeft : Qt::Key_AsciiTilde, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(Widget, &press);
     QMenu* menu = ShownPopup();
-    ASSERT_NE(nullptr, menu);
-    EXPECT_EQ(c.firstItem, ItemIds(menu).front());
-    EXPECT_EQ(OnScreen(edit.GetCaretPoint()), menu->pos());
+    ASSERT_NE(nullptr, menu) << c.key;
+    EXPECT_EQ(c.firstItem, ItemIds(menu).front()) << c.key;
+    EXPECT_EQ(OnScreen(edit.GetCaretPoint()), menu->pos()) << c.key;
     EXPECT_GT(edit.GetCaretX(), 0);
     EXPECT_LT(edit.GetCaretX(), edit.GetClientWidth());
     ClosePopup();
   }
+}
+
+TEST_F(ScoreEditMouseTest, ChoosingRestFromTheInsertionPopupInsertsARest) {
+  TScoreEdit& edit = OpenEdit(3);
+  Frame->GetWidget()->activateWindow();
+  edit.SetFocus();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return edit.HasFocus(); }));
+  AppOptions[TOption::RtMouseSetsInsPt] = 1;
+  const int items = edit.GetActiveStaff()->GetItemCount();
+  SendMouse(Widget, QEvent::MouseButtonPress, Before(edit, 3), Qt::RightButton, Qt::RightButton);
+  QMenu* menu = ShownPopup();
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(TMenu(menu, nullptr).IsCommandEnabled(129));
+  ClickItem(menu, 129, Qt::LeftButton);
+  ASSERT_TRUE(RunEventLoopUntil([&] { return edit.GetActiveStaff()->GetItemCount() == items + 1; }));
+  EXPECT_TRUE(edit.GetActiveStaff()->GetItem(3)->IsRest());
+  EXPECT_EQ(4, edit.GetState().GetInsertionPoint());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shell/AppOptions.h"
 #include "shell/StatusBar.h"
 
+#include "EditorFrameTest.h"
 #include "common/EventLoop.h"
 
 #include <QWidget>
@@ -54,25 +55,11 @@ inline std::unique_ptr<TMusicScore> ScoreOf(std::initializer_list<const char*> p
   return score;
 }
 
-class ScoreWindowTest : public ::testing::Test {
+class ScoreWindowTest : public TEditorFrameTest {
 protected:
-  void SetUp() override {
-    Saved = AppOptions;
-    Client = new TMDIClient;
-    auto frame = MakeFrame(Client);
-    Frame = frame.get();
-    App.SetMainWindow(std::move(frame));
-    ASSERT_TRUE(Frame->Create());
-    Frame->GetWidget()->resize(900, 600);
-    Frame->Show(SW_SHOW);
-  }
   void TearDown() override {
     SetPlayingWindow(nullptr);
-    AppOptions = Saved;
-  }
-  // The frame the windows open in; a test may give one that records what reaches it.
-  virtual std::unique_ptr<TMDIFrame> MakeFrame(TMDIClient* client) {
-    return std::make_unique<TMDIFrame>("frame", client);
+    TEditorFrameTest::TearDown();
   }
   TScoreWindow* Open(std::unique_ptr<TMusicScore> score, const std::string& path = "/songs/Song.qvr",
                      bool untitled = false) {
@@ -95,9 +82,4 @@ protected:
       *check = state.Check;
     return state.Enabled;
   }
-
-  std::array<int32_t, TOption::Count> Saved;
-  TApplication App{"test"};
-  TMDIClient* Client = nullptr;
-  TMDIFrame* Frame = nullptr;
 };
