@@ -5,6 +5,7 @@
 #include "drawing/StaffDrawInfo.h"
 #include "editor/GotoDialog.h"
 #include "editor/ItemDialogs.h"
+#include "editor/LyricsDialog.h"
 #include "editor/TransposeDialog.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/MusicScore.h"
@@ -12,6 +13,7 @@
 #include "ntn/NotatedItem.h"
 #include "ntn/StaffWalk.h"
 #include "platform/gdi/DC.h"
+#include "platform/owl/CommandEnabler.h"
 #include "platform/win/SystemMetrics.h"
 #include "shell/AppOptions.h"
 #include "shell/Caret.h"
@@ -78,6 +80,8 @@ std::string StaffStatusText(const TMusicStaff& staff) {
 // clang-format off
 DEFINE_RESPONSE_TABLE1(TScoreEdit, TWindow)
   EV_COMMAND_RANGE(CM_ZOOMIN, CM_ZOOM, CmZoom),
+  EV_COMMAND(CM_LYRICS, CmLyrics),
+  EV_COMMAND_ENABLE(CM_LYRICS, CeLyrics),
 END_RESPONSE_TABLE;
 // clang-format on
 
@@ -738,6 +742,15 @@ void TScoreEdit::Beep(TEditBeep) { QApplication::beep(); }
 bool TScoreEdit::EditItem(TNotatedItem& item) { return EditItemInDialog(this, item) != 0; }
 
 bool TScoreEdit::PersistentNoteTools() const { return AppOptions[TOption::PersistentNoteTools] != 0; }
+
+void TScoreEdit::CmLyrics() {
+  if (GetActiveStaff())
+    ::CmLyrics(this, m_state);
+}
+
+void TScoreEdit::CeLyrics(TCommandEnabler& ce) {
+  ce.Enable(m_activeLook && !m_state.HasSelection() && GetActiveStaff() != nullptr);
+}
 
 bool TScoreEdit::AskTranspose(TTransposeChoice& choice) { return RunTransposeDialog(choice); }
 

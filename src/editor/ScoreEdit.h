@@ -17,6 +17,7 @@
 #include <string>
 
 class QScrollBar;
+class TCommandEnabler;
 class TMusicFonts;
 class TMusicRunningData;
 class TMusicScore;
@@ -35,6 +36,8 @@ enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, Thum
 inline constexpr unsigned CM_ZOOMIN = 48;
 inline constexpr unsigned CM_ZOOMOUT = 49;
 inline constexpr unsigned CM_ZOOM = 50;
+// The lyrics dialog.
+inline constexpr unsigned CM_LYRICS = 37;
 
 // The main frame's status bar, null while there is no frame.
 TMusicStatusBar* GetFrameStatusBar();
@@ -132,6 +135,11 @@ public:
 
   // --- zoom (48 in, 49 out, 50 the dialog)
   void CmZoom(unsigned command);
+
+  // --- lyrics (command 37): the lyrics dialog on the active staff, with the command's help id; enabled with
+  // the active look and no selection
+  void CmLyrics();
+  void CeLyrics(TCommandEnabler& ce);
 
   // --- play
   // The running state walked to the insertion point, or to the start of its bar.
