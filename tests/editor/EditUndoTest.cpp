@@ -110,7 +110,9 @@ TEST_F(EditUndo, ADamagedRecordRestoresNothingAndKeepsItsStep) {
                {"a staff that does not exist", {5, 1, 0, 0, 1, 1}},
                {"a run into the closing bar line", {0, 1, 9, 0, 1, 1}},
                {"a run at item 0", {0, 0, 1, 0, 1, 1}},
-               {"a negative count", {0, 1, -1, 0, 1, 1}}};
+               {"a negative count", {0, 1, -1, 0, 1, 1}},
+               {"a key context on a note", {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0}},
+               {"key contexts cut short", {0, 1, 0, 0, 1, 1, 1}}};
   for (const auto& c : cases) {
     TQMXSegRamStream record(100);
     for (const int word : c.words)
