@@ -3,6 +3,7 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/ScoreDrawInfo.h"
 #include "drawing/StaffDrawInfo.h"
+#include "editor/EditUndo.h"
 #include "editor/EntryState.h"
 #include "editor/ItemPrototypes.h"
 #include "editor/LyricsDialog.h"
@@ -23,6 +24,7 @@
 #include "shell/StatusBar.h"
 
 #include "DialogDriver.h"
+#include "EditorFrameTest.h"
 #include "common/EventLoop.h"
 
 #include <QImage>
@@ -91,21 +93,11 @@ int TickBefore(const TMusicStaff& staff, int index) {
   return ticks;
 }
 
-class ScoreWindowTest : public ::testing::Test {
+class ScoreWindowTest : public TEditorFrameTest {
 protected:
-  void SetUp() override {
-    Saved = AppOptions;
-    Client = new TMDIClient;
-    auto frame = std::make_unique<TMDIFrame>("frame", Client);
-    Frame = frame.get();
-    App.SetMainWindow(std::move(frame));
-    ASSERT_TRUE(Frame->Create());
-    Frame->GetWidget()->resize(900, 600);
-    Frame->Show(SW_SHOW);
-  }
   void TearDown() override {
     SetPlayingWindow(nullptr);
-    AppOptions = Saved;
+    TEditorFrameTest::TearDown();
   }
   TScoreWindow* Open(std::unique_ptr<TMusicScore> score, const std::string& path = "/songs/Song.qvr",
                      bool untitled = false) {
@@ -128,11 +120,6 @@ protected:
       *check = state.Check;
     return state.Enabled;
   }
-
-  std::array<int32_t, TOption::Count> Saved;
-  TApplication App{"test"};
-  TMDIClient* Client = nullptr;
-  TMDIFrame* Frame = nullptr;
 };
 
 TEST_F(ScoreWindowTest, ANewSongIsUntitledModifiedWithOneStaffAndOpensTheBuilder) {
@@ -505,7 +492,7 @@ TEST_F(ScoreWindowTest, TheLyricsCommandOpensTheDialogOnTheActiveStaffWhenNothin
   TScoreWindow* window = Open(ScoreOf({"Main", "Bass"}, 2));
   TScoreEdit& edit = window->GetEditor();
   const auto enabled = [&edit] {
-    TCommandState state(CM_LYRICS);
+    TCommandState state(CmdLyrics);
     edit.EvCommandEnable(state);
     return state.Enabled;
   };
@@ -525,7 +512,7 @@ TEST_F(ScoreWindowTest, TheLyricsCommandOpensTheDialogOnTheActiveStaffWhenNothin
     opened = &dialog.GetStaff();
     Click(dialog, IDCANCEL);
   });
-  EXPECT_TRUE(edit.EvCommand(CM_LYRICS));
+  EXPECT_TRUE(edit.EvCommand(CmdLyrics));
   EXPECT_EQ(opened, window->GetScore()->GetStaff(1));
 }
 
