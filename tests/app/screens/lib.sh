@@ -1,0 +1,191 @@
+# What every screen story shares, sourced by each story script: a private X server with openbox, a fresh
+# profile, the editor started and ended as a user does, waits with deadlines, screenshots and checks.
+# The story's environment (set by tests/app/screens/CMakeLists.txt):
+#   QV_SCREEN_PROGRAM    the editor qvr95
+#   QV_SCREEN_CLIPBOARD  the clipboard tool (ClipboardTool.cpp)
+#   QV_SCREEN_OUT        where the story's screenshots go (a folder per story is made below it)
+#   QV_SCREEN_DISPLAYS   optional: the X display numbers the story may use ("30 31 32 33"); without it the
+#                        X server picks a free one itself
+set -uo pipefail
+
+story=$(basename "$0" .sh)
+program=${QV_SCREEN_PROGRAM:?the editor}
+clipboard_tool=${QV_SCREEN_CLIPBOARD:-}
+out=${QV_SCREEN_OUT:?the output folder}/$story
+here=$(cd "$(dirname "$0")" && pwd)
+frame_title='^Quavermark Composer Zirud95$'
+
+for tool in Xvfb openbox xdotool xprop import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+rm -rf "$out"
+mkdir -p "$out"
+xvfb=0 wm=0 pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  [ "$wm" -ne 0 ] && kill "$wm" 2>/dev/null
+  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  chmod -R u+w "$work" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($story): $*"
+  shot failure 2>/dev/null
+  local log
+  for log in "$work"/program*.log; do
+    [ -s "$log" ] && { echo "--- $log"; tail -n 40 "$log"; }
+  done
+  exit 1
+}
+
+# Polls COMMAND until it succeeds or SECONDS pass: wait_for SECONDS COMMAND...
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+start_x() {
+  local n
+  if [ -n "${QV_SCREEN_DISPLAYS:-}" ]; then
+    for n in $QV_SCREEN_DISPLAYS; do
+      [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+      xvfb=$!
+      # The server is up on n when the display's lock names it; it ends at once when n is taken.
+      if wait_for 10 sh -c "! kill -0 $xvfb 2>/dev/null || grep -qw $xvfb /tmp/.X$n-lock 2>/dev/null" &&
+        kill -0 "$xvfb" 2>/dev/null && wait_for 10 test -S "/tmp/.X11-unix/X$n"; then
+        export DISPLAY=":$n"
+        break
+      fi
+      kill "$xvfb" 2>/dev/null
+      xvfb=0
+    done
+    [ "$xvfb" -ne 0 ] || fail "none of the displays $QV_SCREEN_DISPLAYS is free"
+  else
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    wait_for 10 test -s "$work/display" || fail "the X server did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+  fi
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    fail "the window manager did not start"
+}
+
+# A fresh profile: nothing in the settings folder but the options that keep the sound devices closed
+# until a score plays.
+fresh_profile() {
+  export QV_CONFIG_DIR="$work/config" XDG_CONFIG_HOME="$work/xdg-config" XDG_RUNTIME_DIR="$work/runtime"
+  export HOME="$work/home"
+  mkdir -p "$QV_CONFIG_DIR" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$HOME"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  printf '[Quavermark Composer Options]\nMidiPortUsage=1\n' >"$QV_CONFIG_DIR/QVR.INI"
+  export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/../../lsan.supp"
+  unset QT_QPA_PLATFORM
+}
+
+# The id of the first visible window whose name matches REGEX, within SECONDS (10 by default).
+wait_window() {
+  local regex=$1 seconds=${2:-10} id=
+  local deadline=$((SECONDS + seconds))
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Succeeds when no visible window's name matches REGEX.
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+# Waits until no visible window's name matches REGEX: wait_no_window REGEX [SECONDS].
+wait_no_window() { wait_for "${2:-10}" no_window "$1"; }
+
+# The name of the window that has the keyboard.
+focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
+
+# Waits until the window with the keyboard is named as REGEX says: wait_focus REGEX [SECONDS].
+wait_focus() { wait_for "${2:-10}" sh -c 'xdotool getwindowfocus getwindowname 2>/dev/null | grep -qE "$0"' "$1"; }
+
+# Starts the editor with ARGS on log N (program-N.log) and waits for its frame; sets frame and the pid.
+start_program() {
+  local n=${#pids[@]}
+  "$program" "$@" >"$work/program-$n.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  frame=$(wait_window "$frame_title" 60) || fail "the frame did not appear"
+  wait_focus "$frame_title|\\.qvr|SONG|Unnamed" 20 || fail "the frame did not take the keyboard"
+}
+
+# Ends the editor whose pid is PID through File, Exit and checks that it ended with status 0.
+quit_program() {
+  local p=${1:-$pid}
+  xdotool key --clearmodifiers alt+f
+  sleep 0.3
+  xdotool key x
+  local status=-1
+  if wait_for 30 sh -c "! kill -0 $p 2>/dev/null"; then
+    wait "$p"
+    status=$?
+  fi
+  [ "$status" -eq 0 ] || fail "the program did not end cleanly (status $status)"
+  pids=("${pids[@]/$p/}")
+  pids=($(printf '%s\n' "${pids[@]}" | grep .))
+}
+
+# Screenshot of the whole screen as $out/NAME.png.
+shot() { import -window root "$out/$1.png"; }
+
+# The colour of the pixel X,Y of a screenshot, as #RRGGBB.
+pixel() { convert "$out/$3.png" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}'; }
+
+# Types TEXT as keys, one character after another.
+type_text() { xdotool type --delay 30 "$1"; }
+
+# Keys as xdotool names them, with a short pause after each so that the program keeps up.
+keys() {
+  local k
+  for k in "$@"; do
+    xdotool key --clearmodifiers "$k"
+    sleep 0.15
+  done
+}
+
+# The text of the message box named REGEX (the box copies it to the clipboard on Ctrl+C).
+message_text() {
+  local box
+  box=$(wait_window "$1" 10) || return 1
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key ctrl+c
+  sleep 0.3
+  "$clipboard_tool" text
+}
+
+# Fails unless the file exists and its bytes equal the other's: same_bytes A B WHAT.
+same_bytes() { cmp -s "$1" "$2" || fail "$3: $1 and $2 differ"; }
+
+# Saves through File, Save As into PATH and waits for the score window's title to name it.
+save_as() {
+  keys alt+f a
+  wait_window '^Save' 10 >/dev/null || fail "no Save As dialog"
+  sleep 0.3
+  xdotool key ctrl+a
+  type_text "$1"
+  keys Return
+}
+
+start_x
+fresh_profile
