@@ -130,14 +130,24 @@ start_program() {
   wait_focus "$frame_title|\\.qvr|SONG|Unnamed" 20 || fail "the frame did not take the keyboard"
 }
 
-# Ends the editor whose pid is PID through File, Exit and checks that it ended with status 0.
+# Ends the editor whose pid is PID (the last one started by default) through File, Exit and checks that it
+# ended with status 0; with --discard it answers No when it asks whether to save a changed score.
 quit_program() {
+  local discard=0
+  [ "${1:-}" = --discard ] && { discard=1; shift; }
   local p=${1:-$pid}
   xdotool key --clearmodifiers alt+f
   sleep 0.3
   xdotool key x
-  local status=-1
-  if wait_for 30 sh -c "! kill -0 $p 2>/dev/null"; then
+  local status=-1 deadline=$((SECONDS + 30))
+  while kill -0 "$p" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    if [ "$discard" -eq 1 ] && ! no_window '^Save Confirmation$'; then
+      sleep 0.2
+      xdotool key --clearmodifiers alt+n
+    fi
+    sleep 0.1
+  done
+  if ! kill -0 "$p" 2>/dev/null; then
     wait "$p"
     status=$?
   fi

@@ -4,6 +4,7 @@
                                rest; bars 3 and 4 a half note followed by a half rest
     make_song.py import FILE   a tempo track and two note tracks ("Melody", "Bass"), 2 bars of 4/4 at 96
                                ticks a quarter, with a chord of three notes in the bass
+    make_song.py long FILE     one staff of 48 bars of 4/4, each of four quarter notes running up and down
     make_song.py notes FILE    prints each note of FILE as "channel key start length" in quarters, one a line,
                                sorted
 """
@@ -49,6 +50,18 @@ def import_song(path):
     song.save(path)
 
 
+def long_song(path):
+    song = mido.MidiFile(type=0, ticks_per_beat=192)
+    track = mido.MidiTrack()
+    song.tracks.append(track)
+    track.append(mido.MetaMessage("time_signature", numerator=4, denominator=4, time=0))
+    for beat in range(48 * 4):
+        key = 60 + abs(beat % 16 - 8)
+        track.append(mido.Message("note_on", note=key, velocity=90, time=0))
+        track.append(mido.Message("note_off", note=key, velocity=0, time=192))
+    song.save(path)
+
+
 def notes(path):
     song = mido.MidiFile(path)
     found = []
@@ -68,4 +81,4 @@ def notes(path):
 
 
 if __name__ == "__main__":
-    {"play": play, "import": import_song, "notes": notes}[sys.argv[1]](sys.argv[2])
+    {"play": play, "import": import_song, "long": long_song, "notes": notes}[sys.argv[1]](sys.argv[2])
