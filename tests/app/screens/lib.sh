@@ -19,6 +19,11 @@ for tool in Xvfb openbox xdotool xprop import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+if [ "$(id -u)" -eq 0 ] && ! command -v setpriv >/dev/null; then
+  echo "skipped: running as root without setpriv to give up root's file rights"
+  exit 77
+fi
+
 work=$(mktemp -d)
 rm -rf "$out"
 mkdir -p "$out"
@@ -120,10 +125,20 @@ focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
 # Waits until the window with the keyboard is named as REGEX says: wait_focus REGEX [SECONDS].
 wait_focus() { wait_for "${2:-10}" sh -c 'xdotool getwindowfocus getwindowname 2>/dev/null | grep -qE "$0"' "$1"; }
 
+# Runs the editor as a user without the right to override file permissions (root keeps it otherwise, and a
+# read-only folder would take its files all the same). It replaces the shell it runs in: call it in the
+# background, where the shell is a copy of its own.
+exec_as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    exec setpriv --bounding-set -dac_override,-dac_read_search -- "$@"
+  fi
+  exec "$@"
+}
+
 # Starts the editor with ARGS on log N (program-N.log) and waits for its frame; sets frame and the pid.
 start_program() {
   local n=${#pids[@]}
-  "$program" "$@" >"$work/program-$n.log" 2>&1 &
+  exec_as_user "$program" "$@" >"$work/program-$n.log" 2>&1 &
   pid=$!
   pids+=("$pid")
   frame=$(wait_window "$frame_title" 60) || fail "the frame did not appear"
@@ -172,16 +187,6 @@ keys() {
     xdotool key --clearmodifiers "$k"
     sleep 0.15
   done
-}
-
-# The text of the message box named REGEX (the box copies it to the clipboard on Ctrl+C).
-message_text() {
-  local box
-  box=$(wait_window "$1" 10) || return 1
-  xdotool windowactivate --sync "$box" 2>/dev/null
-  xdotool key ctrl+c
-  sleep 0.3
-  "$clipboard_tool" text
 }
 
 # Fails unless the file exists and its bytes equal the other's: same_bytes A B WHAT.
