@@ -60,21 +60,31 @@ wait_for() {
   done
 }
 
-start_x() {
+# Starts the X server on the first of the display numbers given that is free; xvfb stays 0 when none is.
+start_x_on() {
   local n
+  for n in "$@"; do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+    xvfb=$!
+    # The server is up on n when the display's lock names it; it ends at once when n is taken.
+    if wait_for 10 sh -c "! kill -0 $xvfb 2>/dev/null || grep -qw $xvfb /tmp/.X$n-lock 2>/dev/null" &&
+      kill -0 "$xvfb" 2>/dev/null && wait_for 10 test -S "/tmp/.X11-unix/X$n"; then
+      export DISPLAY=":$n"
+      break
+    fi
+    kill "$xvfb" 2>/dev/null
+    xvfb=0
+  done
+}
+
+start_x() {
   if [ -n "${QV_SCREEN_DISPLAYS:-}" ]; then
-    for n in $QV_SCREEN_DISPLAYS; do
-      [ -e "/tmp/.X$n-lock" ] && continue
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
-      xvfb=$!
-      # The server is up on n when the display's lock names it; it ends at once when n is taken.
-      if wait_for 10 sh -c "! kill -0 $xvfb 2>/dev/null || grep -qw $xvfb /tmp/.X$n-lock 2>/dev/null" &&
-        kill -0 "$xvfb" 2>/dev/null && wait_for 10 test -S "/tmp/.X11-unix/X$n"; then
-        export DISPLAY=":$n"
-        break
-      fi
-      kill "$xvfb" 2>/dev/null
-      xvfb=0
+    # The stories running side by side take turns on the displays given: a free one is waited for.
+    local deadline=$((SECONDS + 50))
+    while [ "$xvfb" -eq 0 ] && [ "$SECONDS" -lt "$deadline" ]; do
+      sleep 0.$((RANDOM % 10))
+      start_x_on $QV_SCREEN_DISPLAYS
     done
     [ "$xvfb" -ne 0 ] || fail "none of the displays $QV_SCREEN_DISPLAYS is free"
   else
