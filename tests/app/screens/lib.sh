@@ -27,7 +27,7 @@ fi
 work=$(mktemp -d)
 rm -rf "$out"
 mkdir -p "$out"
-xvfb=0 wm=0 pids=()
+xvfb=0 wm=0 pids=() frames=()
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
@@ -151,8 +151,20 @@ start_program() {
   exec_as_user "$program" "$@" >"$work/program-$n.log" 2>&1 &
   pid=$!
   pids+=("$pid")
-  frame=$(wait_window "$frame_title" 60) || fail "the frame did not appear"
-  wait_focus "$frame_title|\\.qvr|SONG|Unnamed" 20 || fail "the frame did not take the keyboard"
+  # Its frame is the one not seen before (a second program's frame has the same title as the first's).
+  local deadline=$((SECONDS + 60)) id
+  frame=
+  while [ -z "$frame" ]; do
+    for id in $(xdotool search --onlyvisible --name "$frame_title" 2>/dev/null); do
+      [[ " ${frames[*]} " == *" $id "* ]] || frame=$id
+    done
+    [ -n "$frame" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its frame appeared"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the frame did not appear"
+    sleep 0.1
+  done
+  frames+=("$frame")
+  wait_for 20 sh -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $frame ]" || fail "the frame did not take the keyboard"
 }
 
 # Ends the editor whose pid is PID (the last one started by default) through File, Exit and checks that it
