@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Play with the built-in synthesizer rendering into a WAV file: a MIDI file made by mido is opened, a click
 # on the first note of bar 3 puts the caret there, Play (F5) starts from that bar and the play highlight
-# moves along the staff; Stop (F6) ends it. The WAV holds the two half notes of bars 3 and 4, two seconds
-# apart, and nothing of bars 1 and 2 (their notes come one second apart) nor after the Stop.
+# moves along the staff; Stop (F6) ends it. The WAV holds the two half notes of bars 3 and 4 (G4 and A4),
+# two seconds apart, and nothing of bars 1 and 2 (their notes come one second apart) nor after the Stop.
 . "$(dirname "$0")/lib.sh"
 python=/usr/bin/python3
 "$python" -c 'import mido' 2>/dev/null || { echo "skipped: python3-mido is not installed"; exit 77; }
@@ -42,9 +42,14 @@ shot stopped
 changed=$(compare -metric AE "$out/playing-1.png" "$out/playing-2.png" -crop 620x120+2+128 null: 2>&1 | cut -d' ' -f1)
 [ "${changed%.*}" -gt 20 ] || fail "the play highlight did not move ($changed pixels changed)"
 
-mapfile -t onsets < <("$python" "$here/wav_onsets.py" "$QV_SYNTH_WAV")
-echo "notes start at: ${onsets[*]}"
+"$python" "$here/wav_onsets.py" "$QV_SYNTH_WAV" >"$work/notes.txt" || fail "the WAV file cannot be read"
+cp "$work/notes.txt" "$out/notes.txt"
+mapfile -t onsets < <(cut -d' ' -f1 "$work/notes.txt")
+mapfile -t heard < <(cut -d' ' -f2 "$work/notes.txt")
+echo "notes start at: ${onsets[*]}, keys ${heard[*]}"
 [ "${#onsets[@]}" -eq 2 ] || fail "the WAV holds ${#onsets[@]} notes, not the 2 of bars 3 and 4: ${onsets[*]}"
+# G4 and A4, the half notes of bars 3 and 4.
+[ "${heard[*]}" = "67 69" ] || fail "the WAV holds the keys ${heard[*]}, not 67 and 69"
 apart=$(awk -v a="${onsets[0]}" -v b="${onsets[1]}" 'BEGIN { print (b - a > 1.9 && b - a < 2.1) ? "yes" : "no" }')
 [ "$apart" = yes ] || fail "the notes are not 2 seconds apart: ${onsets[*]}"
 # Stopped before the song's end: the file ends less than 2 seconds after the second note.

@@ -1,15 +1,32 @@
-"""Prints the times (seconds, 3 decimals) at which notes start in a 16-bit PCM WAV file, one a line.
+"""Prints the notes of a 16-bit PCM WAV file, one a line: the time (seconds, 3 decimals) at which each
+starts and the MIDI key nearest to its pitch.
 
 A note starts where the sound's level, taken over 5 ms windows, rises above a threshold after at least
-100 ms below it: the screen stories play notes separated by rests, so each note is one rise.
+100 ms below it: the screen stories play notes separated by rests, so each note is one rise. Its pitch is
+the strongest period of the autocorrelation of 60 ms of sound from 30 ms after the start, between 110 and
+1000 Hz.
     wav_onsets.py FILE.wav
 """
 import array
+import math
 import sys
 import wave
 
 WINDOW = 0.005
 QUIET = 0.100
+
+
+def key_of(mono, rate, start):
+    first = int((start + 0.030) * rate)
+    piece = mono[first:first + int(0.060 * rate)]
+    best, best_lag = 0.0, 0
+    for lag in range(int(rate / 1000), int(rate / 110) + 1):
+        total = sum(a * b for a, b in zip(piece, piece[lag:]))
+        if total > best:
+            best, best_lag = total, lag
+    if best_lag == 0:
+        return -1
+    return round(69 + 12 * math.log2(rate / best_lag / 440))
 
 
 def main(path):
@@ -20,6 +37,7 @@ def main(path):
         samples = array.array("h", w.readframes(w.getnframes()))
     if sys.byteorder == "big":
         samples.byteswap()
+    mono = samples[::channels]
     step = int(rate * WINDOW) * channels
     levels = [max((abs(s) for s in samples[i:i + step]), default=0) for i in range(0, len(samples), step)]
     loudest = max(levels, default=0)
@@ -31,7 +49,8 @@ def main(path):
     for index, level in enumerate(levels):
         if level >= threshold:
             if quiet >= quiet_needed:
-                print("%.3f" % (index * WINDOW))
+                start = index * WINDOW
+                print("%.3f %d" % (start, key_of(mono, rate, start)))
             quiet = 0
         else:
             quiet += 1
