@@ -27,13 +27,14 @@ fi
 work=$(mktemp -d)
 rm -rf "$out"
 mkdir -p "$out"
-xvfb=0 wm=0 pids=() frames=()
+xvfb=0 wm=0 watcher=0 pids=() frames=()
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
   [ "$wm" -ne 0 ] && kill "$wm" 2>/dev/null
   [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ "$watcher" -ne 0 ] && kill "$watcher" 2>/dev/null
   chmod -R u+w "$work" 2>/dev/null
   rm -rf "$work"
 }
@@ -93,6 +94,13 @@ start_x() {
     wait_for 10 test -s "$work/display" || fail "the X server did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
   fi
+  # Should this shell be killed outright (a test timeout), the server still goes, and every program on it
+  # with it: a watcher ends it once the shell is gone.
+  (
+    while kill -0 $$ 2>/dev/null; do sleep 1; done
+    kill "$xvfb"
+  ) >/dev/null 2>&1 &
+  watcher=$!
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm=$!
   wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
