@@ -28,6 +28,7 @@ work=$(mktemp -d)
 rm -rf "$out"
 mkdir -p "$out"
 xvfb=0 wm=0 watcher=0 pids=() frames=()
+declare -A frame_of=()
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
@@ -103,8 +104,8 @@ start_x() {
   watcher=$!
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm=$!
-  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-    fail "the window manager did not start"
+  wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    fail "the window manager did not start on $DISPLAY: $(cat "$work/openbox.log")"
 }
 
 # A fresh profile: nothing in the settings folder but the options that keep the sound devices closed
@@ -172,6 +173,7 @@ start_program() {
     sleep 0.1
   done
   frames+=("$frame")
+  frame_of[$pid]=$frame
   wait_for 20 sh -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $frame ]" || fail "the frame did not take the keyboard"
 }
 
@@ -197,8 +199,13 @@ quit_program() {
     status=$?
   fi
   [ "$status" -eq 0 ] || fail "the program did not end cleanly (status $status)"
-  pids=("${pids[@]/$p/}")
-  pids=($(printf '%s\n' "${pids[@]}" | grep .))
+  # The X server may give a later program's frame the id this one's had.
+  local kept=() id
+  for id in "${frames[@]}"; do [ "$id" = "${frame_of[$p]}" ] || kept+=("$id"); done
+  frames=("${kept[@]}")
+  kept=()
+  for id in "${pids[@]}"; do [ "$id" = "$p" ] || kept+=("$id"); done
+  pids=("${kept[@]}")
 }
 
 # Screenshot of the whole screen as $out/NAME.png.
