@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Play with the built-in synthesizer rendering into a WAV file: a MIDI file made by mido is opened, a click
-# on the first note of bar 3 puts the caret there, Play (F5) starts from that bar and the play highlight
-# moves along the staff; Stop (F6) ends it. The WAV holds the two half notes of bars 3 and 4 (G4 and A4),
+# Play with the built-in synthesizer rendering into a WAV file: a MIDI file made by mido is opened, the
+# synthesizer is chosen for play back on the Midi page of Tools, Options, a click on the first note of bar 3
+# puts the caret there, Play (F5) starts from that bar and the play highlight moves along the staff; Stop
+# (F6) ends it. The WAV holds the two half notes of bars 3 and 4 (G4 and A4),
 # two seconds apart, and nothing of bars 1 and 2 (their notes come one second apart) nor after the Stop.
 . "$(dirname "$0")/lib.sh"
 python=/usr/bin/python3
@@ -10,12 +11,23 @@ python=/usr/bin/python3
   { echo "skipped: no SoundFont"; exit 77; }
 
 "$python" "$here/make_song.py" play "$work/bars.mid" || fail "mido could not write the song"
-# The synthesizer is the port the player plays on, as the Midi options page saves it.
-printf '[MIDI Out Ports]\n0=FluidSynth GM Synthesizer\n' >>"$QV_CONFIG_DIR/QVR.INI"
 export QV_SYNTH_WAV="$work/play.wav"
 
 start_program "$work/bars.mid"
-sleep 1
+# A fresh profile plays on no device: Tools, Options, the Midi page, and the synthesizer moved from the
+# available devices to those used by play back.
+keys alt+t o
+wait_window '^Quavermark Composer Options$' >/dev/null || fail "no options dialog"
+sleep 0.3
+keys alt+m alt+a
+type_text F
+keys alt+greater
+sleep 0.3
+shot midi-options
+keys Return
+wait_no_window '^Quavermark Composer Options$' || fail "the options dialog stayed open"
+grep -qx '0=FluidSynth GM Synthesizer' "$QV_CONFIG_DIR/QVR.INI" || fail "the options did not keep the synthesizer"
+sleep 0.5
 shot opened
 # The score window's client area: below its caption, inside the frame's client.
 read -r top bottom staff_left bar2 bar3 bar4 _ < <("$python" "$here/staff_bars.py" "$out/opened.png" 2 128 620 300) ||
