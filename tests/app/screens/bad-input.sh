@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Bad input as a user meets it, with a score open from a read-only folder: a damaged score file (File, Open)
 # and a damaged MIDI file (File, Import) each give their message boxes and leave the first score as it was
-# (the import opens what it could read in a window of its own, closed with File, Close); the
+# (the import opens what it could read in a window of its own, closed with File, Close); a damaged clip
+# offered on the clipboard by another program gives "Paste Error" at Ctrl+V and no note of it stays; the
 # score's title changed in File, Info and File, Save into the read-only folder gives the "Backup Failed"
-# box and, saved anyway, the "File Save" box,
-# leaves the file there as it was and no other file beside it, and File, Save As into a writable folder
-# then saves the changed score.
+# box and, saved anyway, the "File Save" box, leaves the file there as it was and no other file beside it,
+# and File, Save As into a writable folder then saves the changed score.
 . "$(dirname "$0")/lib.sh"
 fixtures=$here/../../fixtures
 
@@ -67,6 +67,19 @@ sleep 0.5
 no_window '^Save Confirmation$' || fail "closing the unchanged import asks to save it"
 shot after-damaged-midi
 unchanged after-damaged-midi
+
+# A damaged clip on the clipboard (three good notes, then an item of an unknown kind), offered by another
+# program under the score clip type: Paste gives the "Paste Error" box and no note of it stays.
+"$clipboard_tool" offer application/x-quavermark-composer-v1 "$fixtures/clips/partial-damage.clip" >"$work/offer.log" 2>&1 &
+offer=$!
+pids+=("$offer")
+wait_for 10 grep -q ready "$work/offer.log" || fail "the clipboard tool did not take the clipboard"
+xdotool windowactivate --sync "$frame" 2>/dev/null
+keys ctrl+v
+answer_box "Paste Error" damaged-clip
+sleep 0.5
+shot after-damaged-clip
+unchanged after-damaged-clip
 
 keys alt+f f
 wait_window '^Song Author Info$' >/dev/null || fail "no Song Author Info dialog"
