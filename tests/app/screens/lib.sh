@@ -67,11 +67,11 @@ start_x_on() {
   local n
   for n in "$@"; do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xvfb=$!
-    # The server is up on n when the display's lock names it; it ends at once when n is taken.
-    if wait_for 10 sh -c "! kill -0 $xvfb 2>/dev/null || grep -qw $xvfb /tmp/.X$n-lock 2>/dev/null" &&
-      kill -0 "$xvfb" 2>/dev/null && wait_for 10 test -S "/tmp/.X11-unix/X$n"; then
+    # The server is up on n when it answers there while it runs (it ends at once when n is taken).
+    if wait_for 10 sh -c "! kill -0 $xvfb 2>/dev/null || xprop -display :$n -root >/dev/null 2>&1" &&
+      kill -0 "$xvfb" 2>/dev/null && grep -qw "$xvfb" "/tmp/.X$n-lock" 2>/dev/null; then
       export DISPLAY=":$n"
       break
     fi
@@ -90,7 +90,7 @@ start_x() {
     done
     [ "$xvfb" -ne 0 ] || fail "none of the displays $QV_SCREEN_DISPLAYS is free"
   else
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     wait_for 10 test -s "$work/display" || fail "the X server did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
