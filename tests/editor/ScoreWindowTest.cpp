@@ -3,8 +3,10 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/ScoreDrawInfo.h"
 #include "drawing/StaffDrawInfo.h"
+#include "editor/EditUndo.h"
 #include "editor/EntryState.h"
 #include "editor/ItemPrototypes.h"
+#include "editor/LyricsDialog.h"
 #include "editor/NoteEntry.h"
 #include "editor/ScoreBuilder.h"
 #include "editor/ScoreEdit.h"
@@ -22,7 +24,7 @@
 #include "shell/StatusBar.h"
 
 #include "DialogDriver.h"
-#include "EditorFrameTest.h"
+#include "ScoreWindowFixture.h"
 #include "common/EventLoop.h"
 
 #include <QImage>
@@ -55,34 +57,6 @@ private:
   TMessageBoxService* m_previous;
 };
 
-// A score of one staff per partition name; every staff has `bars` bars of four quarter notes.
-std::unique_ptr<TMusicScore> ScoreOf(std::initializer_list<const char*> partitions, int bars) {
-  auto score = std::make_unique<TMusicScore>(TSongInfo{});
-  int n = 0;
-  for (const char* partition : partitions) {
-    auto staff = std::make_unique<TMusicStaff>();
-    staff->SetName("Staff" + std::to_string(++n));
-    staff->SetPartition(partition);
-    score->AddStaff(std::move(staff));
-  }
-  TUndoActionMgr undo(2);
-  TEditHost host;
-  TEditState state(*score, undo, host);
-  TEntryState entryState;
-  TItemPrototypes prototypes;
-  TNoteEntry entry(state, entryState, prototypes);
-  for (int s = 0; s < score->GetStaffCount(); ++s) {
-    state.SetActiveStaff(s);
-    for (int b = 0; b < bars; ++b) {
-      for (int q = 0; q < 4; ++q)
-        entry.DoCommand(CmdInsertNote);
-      if (b + 1 < bars)
-        entry.DoCommand(CmdInsertBar);
-    }
-  }
-  return score;
-}
-
 // The sum of the durations of the staff's items before the index: the tick at which that item starts.
 int TickBefore(const TMusicStaff& staff, int index) {
   int ticks = 0;
@@ -91,37 +65,9 @@ int TickBefore(const TMusicStaff& staff, int index) {
   return ticks;
 }
 
-class ScoreWindowTest : public TEditorFrameTest {
-protected:
-  void TearDown() override {
-    SetPlayingWindow(nullptr);
-    TEditorFrameTest::TearDown();
-  }
-  TScoreWindow* Open(std::unique_ptr<TMusicScore> score, const std::string& path = "/songs/Song.qvr",
-                     bool untitled = false) {
-    auto* window = new TScoreWindow(*Client, path, std::move(score));
-    // As the frame shows a file it opened: an untitled one is an import.
-    if (window->GetScore()->GetStaffCount() > 0 && path[0] == '/') {
-      window->SetUntitled(untitled);
-      window->SetImported(untitled);
-      window->SetModified(false);
-    }
-    EXPECT_TRUE(window->Create());
-    window->GetWidget()->resize(700, 400);
-    RunEventLoopFor(30);
-    return window;
-  }
-  bool Enabled(TScoreWindow& window, unsigned id, int* check = nullptr) {
-    TCommandState state(id);
-    window.EvCommandEnable(state);
-    if (check)
-      *check = state.Check;
-    return state.Enabled;
-  }
-};
-
 TEST_F(ScoreWindowTest, ANewSongIsUntitledModifiedWithOneStaffAndOpensTheBuilder) {
   bool builderOpened = false;
+  TEntryState::Shared().values.duration = 4;
   auto* window = new TScoreWindow(*Client, "<SONG01>", std::make_unique<TMusicScore>(TSongInfo{}));
   ASSERT_TRUE(window->Create());
   // Queued after the window's own setup message, so it runs inside the builder's loop.
@@ -131,6 +77,7 @@ TEST_F(ScoreWindowTest, ANewSongIsUntitledModifiedWithOneStaffAndOpensTheBuilder
   });
   RunEventLoopUntil([&] { return builderOpened; }, 5000);
   EXPECT_TRUE(builderOpened);
+  EXPECT_EQ(TEntryState::Shared().values.duration, 2) << "a new window enters quarter notes";
   EXPECT_TRUE(window->IsUntitled());
   EXPECT_TRUE(window->IsModified());
   ASSERT_EQ(window->GetScore()->GetStaffCount(), 1);
@@ -478,6 +425,38 @@ TEST_F(ScoreWindowTest, SizesAndColoursOutsideTheirRangesAreKeptInside) {
     window->CloseWindow();
     RunEventLoopFor(10);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreWindowTest, TheLyricsCommandOpensTheDialogOnTheActiveStaffWhenNothingIsSelected) {
+  TScoreWindow* window = Open(ScoreOf({"Main", "Bass"}, 2));
+  TScoreEdit& edit = window->GetEditor();
+  const auto enabled = [&edit] {
+    TCommandState state(CmdLyrics);
+    edit.EvCommandEnable(state);
+    return state.Enabled;
+  };
+  edit.SetActiveLook(true);
+  edit.SetCursor(2);
+  EXPECT_TRUE(enabled());
+  edit.SetCursor(4, true);
+  EXPECT_FALSE(enabled()) << "with a selection";
+  edit.SetCursor(4);
+  edit.SetActiveLook(false);
+  EXPECT_FALSE(enabled()) << "with the inactive look";
+  edit.SetActiveLook(true);
+
+  ASSERT_TRUE(edit.SelectStaff(1));
+  const TMusicStaff* opened = nullptr;
+  WhenOpen<TMainLyricDlg>([&opened](TMainLyricDlg& dialog) {
+    opened = &dialog.GetStaff();
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(edit.EvCommand(CmdLyrics));
+  EXPECT_EQ(opened, window->GetScore()->GetStaff(1));
 }
 
 } // namespace

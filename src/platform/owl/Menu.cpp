@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 namespace {
 
@@ -20,9 +21,16 @@ unsigned CommandOf(const QAction* action) { return action->property(CommandPrope
 
 void AddTo(QWidget* menu, QAction* action) { menu->addAction(action); }
 
+const char* const MenuOwnerProperty = "qvMenuOwner";
+
+void SetMenuOwner(QWidget* popup, const TWindow& owner) {
+  popup->setProperty(MenuOwnerProperty, QVariant::fromValue(owner.GetHandle()));
+}
+
 void ConnectPopup(QMenu* popup, TWindow* owner) {
   if (!owner)
     return;
+  SetMenuOwner(popup, *owner);
   const HWND handle = owner->GetHandle();
   QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, handle] {
     if (TWindow* w = TWindow::FromHandle(handle))
@@ -57,6 +65,21 @@ QAction* NewCommand(QWidget* menu, unsigned id, const std::string& text, TWindow
   AddTo(menu, action);
   return action;
 }
+
+// Swallows the right button's clicks on a popup's items, so only the left button chooses one; a click
+// outside the menu still reaches it and closes it.
+class TLeftButtonOnly : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+      return false;
+    const auto* e = static_cast<QMouseEvent*>(event);
+    const auto* menu = qobject_cast<QWidget*>(watched);
+    return e->button() == Qt::RightButton && menu && menu->rect().contains(e->position().toPoint());
+  }
+};
 
 QAction* Find(const QWidget* menu, unsigned id) {
   for (QAction* a : menu->actions()) {
@@ -237,7 +260,34 @@ void TMenuItemEnabler::SetCheck(int state) {
 
 // --- popups
 
+TWindow* GetMenuOwner(const QWidget* popup) {
+  for (const QWidget* w = popup; qobject_cast<const QMenu*>(w); w = w->parentWidget()) {
+    const QVariant handle = w->property(MenuOwnerProperty);
+    if (handle.isValid())
+      return TWindow::FromHandle(handle.value<HWND>());
+  }
+  return nullptr;
+}
+
+// Qt's system menu items carry no system command of their own; each reports as the first of the system
+// commands, since the frame only tells a system menu item from the rest.
+constexpr unsigned SystemMenuItemId = 0xF000;
+
+void ConnectSystemMenu(QMenu* menu, TWindow& owner) {
+  SetMenuOwner(menu, owner);
+  const HWND handle = owner.GetHandle();
+  QObject::connect(menu, &QMenu::hovered, menu, [handle](QAction* action) {
+    if (TWindow* w = TWindow::FromHandle(handle); w && !action->isSeparator())
+      w->SendMessage(WM_MENUSELECT, MakeCommandParam(SystemMenuItemId, MF_SYSMENU), 1);
+  });
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [handle] {
+    if (TWindow* w = TWindow::FromHandle(handle))
+      w->SendMessage(WM_MENUSELECT, MakeCommandParam(0, MF_MENUCLOSED), 0);
+  });
+}
+
 unsigned TrackPopupMenu(QMenu& menu, const TPoint& screenPoint, TWindow& owner) {
+  SetMenuOwner(&menu, owner);
   bool owned = false;
   for (const QAction* a : menu.actions())
     owned = owned || a->property(OwnedProperty).isValid();
@@ -250,4 +300,18 @@ unsigned TrackPopupMenu(QMenu& menu, const TPoint& screenPoint, TWindow& owner) 
   if (!chosen->property(OwnedProperty).isValid())
     owner.PostMessage(WM_COMMAND, MakeCommandParam(CommandOf(chosen), 0), 0);
   return CommandOf(chosen);
+}
+
+QMenu* ShowPopupMenu(std::unique_ptr<QMenu> menu, const TPoint& screenPoint, TPopupButton button) {
+  QMenu* shown = menu.release();
+  if (button == TPopupButton::Left) {
+    auto* filter = new TLeftButtonOnly(shown);
+    shown->installEventFilter(filter);
+    for (QMenu* submenu : shown->findChildren<QMenu*>())
+      submenu->installEventFilter(filter);
+  }
+  // Deleted once the event that closed it is over: a chosen item's command is posted by then.
+  QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+  shown->popup(QPoint(screenPoint.x, screenPoint.y));
+  return shown;
 }

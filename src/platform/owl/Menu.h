@@ -32,6 +32,15 @@ std::unique_ptr<QMenu> CreatePopupMenu(const TMenuTemplate& items, TWindow* owne
 // Runs the enablers of the popup's command items through the owner's route; done each time it opens.
 void EnableMenuItems(QMenu* menu, TWindow& owner);
 
+// The window a popup reports to while it is open: its item selections (WM_MENUSELECT) and its idle time
+// (WM_ENTERIDLE, see Application.h). It is the owner the popup was filled or tracked for, else that of the
+// menu it opens from; null for a popup of no window of ours (a combo box's list).
+TWindow* GetMenuOwner(const QWidget* popup);
+// A window's system menu (the MDI child's, which Qt builds): its items report to the window as items of a
+// system menu (MF_SYSMENU), so the frame shows no hint of ours for them, and its idle time goes to the
+// window.
+void ConnectSystemMenu(QMenu* menu, TWindow& owner);
+
 // The items of one menu bar or popup, by position (0 first) or by command id.
 class TMenu {
 public:
@@ -84,3 +93,14 @@ private:
 // Shows the popup at the point (screen coordinates) until an item is chosen or the menu is dismissed. A
 // chosen command is posted to the owner; returns it, or 0.
 unsigned TrackPopupMenu(QMenu& menu, const TPoint& screenPoint, TWindow& owner);
+
+// Which mouse button chooses the items of a popup: Right lets either button choose (a menu opened by a
+// right click chooses on the release of that button); Left lets only the left button choose, and a right
+// click on an item does nothing.
+enum class TPopupButton { Left, Right };
+
+// Shows a popup built with an owner (CreatePopupMenu) at the point (screen coordinates) and returns at
+// once, so the caller's handler ends and nothing runs inside it while the menu is open: a chosen item
+// posts its command to the owner, and the menu deletes itself when it closes. Returns the menu shown,
+// valid until it closes.
+QMenu* ShowPopupMenu(std::unique_ptr<QMenu> menu, const TPoint& screenPoint, TPopupButton button);
