@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Play with the built-in synthesizer rendering into a WAV file: a MIDI file made by mido is opened, the
-# synthesizer is chosen for play back on the Midi page of Tools, Options, a click on the first note of bar 3
-# puts the caret there, Play (F5) starts from that bar and the play highlight moves along the staff; Stop
-# (F6) ends it. The WAV holds the two half notes of bars 3 and 4 (G4 and A4),
+# Play with the built-in synthesizer rendering into a WAV file: a MIDI file made by mido is opened and a click
+# on the first note of bar 3 puts the caret there; Play (F5) on the fresh profile asks for a device, the
+# synthesizer is chosen for play back on the Midi page of the options it opens, and the play starts from
+# that bar with the play highlight moving along the staff; Stop (F6) ends it. The WAV holds the two half notes of bars 3 and 4 (G4 and A4),
 # two seconds apart, and nothing of bars 1 and 2 (their notes come one second apart) nor after the Stop.
 . "$(dirname "$0")/lib.sh"
 python=/usr/bin/python3
@@ -14,20 +14,7 @@ python=/usr/bin/python3
 export QV_SYNTH_WAV="$work/play.wav"
 
 start_program "$work/bars.mid"
-# A fresh profile plays on no device: Tools, Options, the Midi page, and the synthesizer moved from the
-# available devices to those used by play back.
-keys alt+t o
-wait_window '^Quavermark Composer Options$' >/dev/null || fail "no options dialog"
-sleep 0.3
-keys alt+m alt+a
-type_text F
-keys alt+greater
-sleep 0.3
-shot midi-options
-keys Return
-wait_no_window '^Quavermark Composer Options$' || fail "the options dialog stayed open"
-grep -qx '0=FluidSynth GM Synthesizer' "$QV_CONFIG_DIR/QVR.INI" || fail "the options did not keep the synthesizer"
-sleep 0.5
+sleep 1
 shot opened
 # The score window's client area: below its caption, inside the frame's client.
 read -r top bottom staff_left bar2 bar3 bar4 _ < <("$python" "$here/staff_bars.py" "$out/opened.png" 2 128 620 300) ||
@@ -37,6 +24,23 @@ read -r top bottom staff_left bar2 bar3 bar4 _ < <("$python" "$here/staff_bars.p
 xdotool mousemove $((bar3 + (bar4 - bar3) / 4)) $(((top + bottom) / 2)) click 1
 sleep 0.5
 keys F5
+# A fresh profile plays on no device: the program offers to configure one, Yes opens the options on their
+# Midi page, where the synthesizer moves from the available devices to those used by play back; OK, and
+# the play goes on.
+wait_window '^No MIDI Play Devices$' >/dev/null || fail "Play on a fresh profile did not ask for a device"
+sleep 0.3
+shot no-devices
+keys alt+y
+wait_window '^Quavermark Composer Options$' >/dev/null || fail "Yes did not open the options"
+sleep 0.3
+keys alt+a
+type_text F
+keys alt+greater
+sleep 0.3
+shot midi-options
+keys Return
+wait_no_window '^Quavermark Composer Options$' || fail "the options dialog stayed open"
+grep -qx '0=FluidSynth GM Synthesizer' "$QV_CONFIG_DIR/QVR.INI" || fail "the options did not keep the synthesizer"
 sleep 0.7
 shot playing-1
 sleep 1.5
@@ -44,8 +48,8 @@ shot playing-2
 wait_for 5 test -s "$QV_SYNTH_WAV" || fail "the synthesizer made no WAV file"
 sleep 0.8 # the second note, two seconds after the first, has sounded; the song would end 2 seconds later
 keys F6
-# The device closes at Stop and the file gets its length.
-wait_for 10 sh -c "[ \$(stat -c %s '$QV_SYNTH_WAV') -gt 44 ] && soxi -D '$QV_SYNTH_WAV' >/dev/null 2>&1" ||
+# The device closes at Stop and the file's header gets its length (0 while it renders).
+wait_for 10 sh -c "soxi -D '$QV_SYNTH_WAV' 2>/dev/null | awk '{ exit !(\$1 > 1) }'" ||
   fail "the WAV file was not finished at Stop"
 sleep 0.5
 shot stopped
