@@ -36,20 +36,11 @@ keys Home ctrl+v
 sleep 1
 shot pasted
 
-export_song() { # FILE: the window in front of the program with the keyboard exported to FILE
-  keys alt+f e
-  wait_window '^Export to Midi File$' >/dev/null || fail "no Export to Midi File dialog"
-  sleep 0.3
-  type_text "$1"
-  keys Return
-  wait_no_window '^Export to Midi File$' || fail "the export dialog stayed open"
-  wait_for 10 test -s "$1" || fail "nothing was exported to $1"
-}
-export_song "$work/pasted.mid"
+export_midi "$work/pasted.mid"
 quit_program --discard "$second"
 xdotool windowactivate --sync "$first_frame" 2>/dev/null
 wait_focus "$frame_title" || fail "the first program did not take the keyboard back"
-export_song "$work/copied.mid"
+export_midi "$work/copied.mid"
 quit_program --discard "$first"
 
 # Key, start and length of each note; the staves' channels may differ.

@@ -41,13 +41,7 @@ shot builder
 keys Return
 wait_no_window '^Score Builder$' || fail "the Score Builder stayed open"
 
-keys alt+f e
-wait_window '^Export to Midi File$' >/dev/null || fail "no Export to Midi File dialog"
-sleep 0.3
-type_text "$work/exported.mid"
-keys Return
-wait_no_window '^Export to Midi File$' || fail "the export dialog stayed open"
-wait_for 10 test -s "$work/exported.mid" || fail "nothing was exported"
+export_midi "$work/exported.mid"
 sleep 0.5
 shot exported
 cp "$work/exported.mid" "$out/"

@@ -239,5 +239,16 @@ save_as() {
   keys Return
 }
 
+# Exports the score window in front to the MIDI file PATH through File, Export.
+export_midi() {
+  keys alt+f e
+  wait_window '^Export to Midi File$' >/dev/null || fail "no Export to Midi File dialog"
+  sleep 0.3
+  type_text "$1"
+  keys Return
+  wait_no_window '^Export to Midi File$' || fail "the export dialog stayed open"
+  wait_for 10 test -s "$1" || fail "nothing was exported to $1"
+}
+
 start_x
 fresh_profile

@@ -106,12 +106,7 @@ cp "$work/typed.qvr" "$out/"
 wait_no_window '^Save As$' || fail "the Save As dialog stayed open"
 
 # What was typed, as the song plays it: exported and read back with mido.
-keys alt+f e
-wait_window '^Export to Midi File$' >/dev/null || fail "no Export to Midi File dialog"
-sleep 0.3
-type_text "$work/typed.mid"
-keys Return
-wait_for 10 test -s "$work/typed.mid" || fail "nothing was exported"
+export_midi "$work/typed.mid"
 /usr/bin/python3 "$here/make_song.py" notes "$work/typed.mid" | awk '$1 == 0' >"$work/typed-notes.txt" ||
   fail "mido cannot read the export"
 cp "$work/typed-notes.txt" "$out/"
