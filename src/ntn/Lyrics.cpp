@@ -290,8 +290,16 @@ void TLyric::Prev() {
 uint8_t TLyric::PeekNext() const { return HasSyllable() ? ByteAt(EntryEnd(m_position)) : 0; }
 
 void TLyric::SeekSyllable(int n) {
-  while (m_syllable < n && HasSyllable())
-    Next();
+  if (m_syllable < n && m_text != nullptr) {
+    // Over the buffer itself, as Next would step: a view that starts far into a long line seeks there
+    // on every layout.
+    const uint8_t* buffer = m_text->GetBuffer();
+    const uint32_t size = std::max<uint32_t>(m_text->GetCapacity(), 2);
+    while (m_syllable < n && m_position < size && buffer[m_position] != 0) {
+      m_position = ::EntryEnd(buffer, size, m_position);
+      ++m_syllable;
+    }
+  }
   while (m_syllable > n && m_position > 1)
     Prev();
 }

@@ -315,6 +315,8 @@ TEST(LyricsCursor, StaysInsideALineThatShrank) {
   TLyric cursor(text, 3);
   text.Clear(); // the cursor is stale now; it must still read only the line's bytes
   EXPECT_FALSE(cursor.HasSyllable());
+  cursor.SeekSyllable(10);
+  EXPECT_FALSE(cursor.HasSyllable());
   cursor.Prev();
   cursor.SeekSyllable(0);
   EXPECT_EQ(cursor.GetSyllable(), 0);

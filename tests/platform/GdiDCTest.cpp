@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "common/QtTestApp.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/QtDC.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -337,67 +339,158 @@ TEST(GdiArcs, EllipseArcsEndOnTheirRaysNotAtTheirAngles) {
   EXPECT_EQ(DarkIn(image, 0, 52, 220, 120), 0);
 }
 
+// How many pixels of two images of one size differ, and the first that does.
+struct TPixelDifference {
+  long count = 0;
+  QPoint first{-1, -1};
+};
+TPixelDifference DifferentPixels(const QImage& a, const QImage& b) {
+  TPixelDifference difference;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y) && difference.count++ == 0)
+        difference.first = QPoint(x, y);
+    }
+  }
+  return difference;
+}
+
+// The same drawing through an image context and through a painter context, each on a white image.
+struct TDrawnBothWays {
+  QImage kept;
+  QImage painted;
+};
+TDrawnBothWays DrawBothWays(int width, int height, const std::function<void(TDC&)>& draw) {
+  TImageDC image(width, height);
+  QImage painted(width, height, QImage::Format_RGB32);
+  painted.fill(Qt::white);
+  {
+    QPainter painter(&painted);
+    const std::unique_ptr<TDC> direct = CreatePainterDC(painter);
+    draw(image);
+    draw(*direct);
+  }
+  return {image.Image(), painted};
+}
+
 // An image context draws thin lines and texts through shortcuts of its own (pixels set directly, texts
 // kept and blended); a painter context on an image draws them through Qt alone. Both must give the same
 // pixels, wherever a text stands, in every colour, over ink already there.
 TEST(GdiShortcuts, ImageContextDrawsAsThePainterDoes) {
   constexpr int W = 2600, H = 1500;
-  TImageDC image(W, H);
-  QImage painted(W, H, QImage::Format_RGB32);
-  painted.fill(Qt::white);
+  const TDrawnBothWays drawn = DrawBothWays(W, H, [&](TDC& context) {
+    TDC* dc = &context;
+    // Lines in every direction, a box of them for the texts to blend over.
+    const TPoint ends[] = {{40, 10}, {10, 40}, {-20, 10}, {10, -20}, {30, 30}, {-30, 17}, {7, -25}, {0, 0}};
+    for (const TPoint& end : ends) {
+      dc->MoveTo(60, 60);
+      dc->LineTo(60 + end.x, 60 + end.y);
+    }
+    dc->Select(TPen{TPenStyle::Solid, 1, TColor(0, 0, 160)});
+    for (int y = 100; y < H; y += 7) {
+      dc->MoveTo(0, y);
+      dc->LineTo(W, y);
+    }
+    dc->MoveTo(W - 5, 5); // runs off the image
+    dc->LineTo(W + 40, 60);
+    dc->SetBkMode(TBkMode::Transparent);
+    dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+    // Glyphs filled from outlines (large), taken from Qt's cache (small), glyphs that touch ("ff").
+    const TFontDesc fonts[] = {{"Times New Roman", -110, 700, false, TOutPrecision::TrueType, TFontFamily::Roman},
+                               {"Times New Roman", -30, 400, true, TOutPrecision::TrueType, TFontFamily::Roman},
+                               {"QVRV13", -100, 0, false, TOutPrecision::TrueType, TFontFamily::DontCare}};
+    const TColor colours[] = {TColor(0, 0, 0), TColor(200, 30, 90)};
+    int n = 0;
+    for (const TFontDesc& font : fonts) {
+      dc->Select(font);
+      for (const TColor& colour : colours) {
+        dc->SetTextColor(colour);
+        // The same texts again and again, at places on both sides of 683, 1024, 1365 and 2048.
+        for (int x : {30, 600, 660, 990, 1010, 1340, 1360, 2000, 2040, 2400}) {
+          for (int y : {150, 700, 1000, 1030, 1360, 1380}) {
+            const std::u16string text = (++n % 3) == 0 ? u"ff" : (n % 3) == 1 ? u"Staff" : u"k\u00F9q";
+            dc->TextOut(x, y + (n % 5), text);
+          }
+        }
+      }
+    }
+  });
+  ASSERT_EQ(drawn.kept.size(), drawn.painted.size());
+  const TPixelDifference difference = DifferentPixels(drawn.kept, drawn.painted);
+  EXPECT_EQ(difference.count, 0) << "first at " << difference.first.x() << "," << difference.first.y();
+}
+
+// A painter context on a raster device draws texts from glyph runs it keeps, shaped once; Qt's own
+// drawText is what they must match, in large and small fonts, touching glyphs and colours.
+TEST(GdiShortcuts, PainterContextDrawsTextsAsDrawTextDoes) {
+  constexpr int W = 1400, H = 700;
+  QImage kept(W, H, QImage::Format_ARGB32_Premultiplied);
+  QImage plain(W, H, QImage::Format_ARGB32_Premultiplied);
+  kept.fill(Qt::white);
+  plain.fill(Qt::white);
+  const TFontDesc fonts[] = {{"Times New Roman", -110, 700, false, TOutPrecision::TrueType, TFontFamily::Roman},
+                             {"Times New Roman", -13, 400, true, TOutPrecision::TrueType, TFontFamily::Roman},
+                             {"QVRV13", -100, 0, false, TOutPrecision::TrueType, TFontFamily::DontCare},
+                             {"QVRV13", -24, 0, false, TOutPrecision::TrueType, TFontFamily::DontCare}};
+  const std::u16string texts[] = {u"ff", u"Staff", u"k\u00F9q"};
+  const TColor colours[] = {TColor(0, 0, 0), TColor(200, 30, 90)};
   {
-    QPainter painter(&painted);
-    std::unique_ptr<TDC> direct = CreatePainterDC(painter);
-    for (TDC* dc : {static_cast<TDC*>(&image), direct.get()}) {
-      // Lines in every direction, a box of them for the texts to blend over.
-      const TPoint ends[] = {{40, 10}, {10, 40}, {-20, 10}, {10, -20}, {30, 30}, {-30, 17}, {7, -25}, {0, 0}};
-      for (const TPoint& end : ends) {
-        dc->MoveTo(60, 60);
-        dc->LineTo(60 + end.x, 60 + end.y);
-      }
-      dc->Select(TPen{TPenStyle::Solid, 1, TColor(0, 0, 160)});
-      for (int y = 100; y < H; y += 7) {
-        dc->MoveTo(0, y);
-        dc->LineTo(W, y);
-      }
-      dc->MoveTo(W - 5, 5); // runs off the image
-      dc->LineTo(W + 40, 60);
-      dc->SetBkMode(TBkMode::Transparent);
-      dc->SetTextAlign(TA_BASELINE | TA_LEFT);
-      // Glyphs filled from outlines (large), taken from Qt's cache (small), glyphs that touch ("ff").
-      const TFontDesc fonts[] = {{"Times New Roman", -110, 700, false, TOutPrecision::TrueType, TFontFamily::Roman},
-                                 {"Times New Roman", -30, 400, true, TOutPrecision::TrueType, TFontFamily::Roman},
-                                 {"QVRV13", -100, 0, false, TOutPrecision::TrueType, TFontFamily::DontCare}};
-      const TColor colours[] = {TColor(0, 0, 0), TColor(200, 30, 90)};
-      int n = 0;
-      for (const TFontDesc& font : fonts) {
-        dc->Select(font);
-        for (const TColor& colour : colours) {
-          dc->SetTextColor(colour);
-          // The same texts again and again, at places on both sides of 683, 1024, 1365 and 2048.
-          for (int x : {30, 600, 660, 990, 1010, 1340, 1360, 2000, 2040, 2400}) {
-            for (int y : {150, 700, 1000, 1030, 1360, 1380}) {
-              const std::u16string text = (++n % 3) == 0 ? u"ff" : (n % 3) == 1 ? u"Staff" : u"k\u00F9q";
-              dc->TextOut(x, y + (n % 5), text);
+    QPainter keptPainter(&kept);
+    QPainter plainPainter(&plain);
+    std::unique_ptr<TDC> dc = CreatePainterDC(keptPainter);
+    dc->SetBkMode(TBkMode::Transparent);
+    dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+    plainPainter.setRenderHint(QPainter::TextAntialiasing, true);
+    int n = 0;
+    for (const TFontDesc& font : fonts) {
+      dc->Select(font);
+      plainPainter.setFont(TFontEngine::ToQFont(font));
+      for (const TColor& colour : colours) {
+        dc->SetTextColor(colour);
+        plainPainter.setPen(QColor(colour.red, colour.green, colour.blue));
+        // Each text twice at each place, the second time from what was kept.
+        for (int pass = 0; pass < 2; ++pass) {
+          for (int x : {20, 517, 1100}) {
+            for (int y : {130, 400, 650}) {
+              const std::u16string& text = texts[++n % 3];
+              dc->TextOut(x + n % 7, y, text);
+              plainPainter.drawText(QPointF(x + n % 7, y),
+                                    QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
             }
           }
         }
       }
     }
   }
-  const QImage& kept = image.Image();
-  ASSERT_EQ(kept.size(), painted.size());
-  long different = 0;
-  int firstX = -1, firstY = -1;
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      if (kept.pixel(x, y) != painted.pixel(x, y) && different++ == 0) {
-        firstX = x;
-        firstY = y;
+  const TPixelDifference difference = DifferentPixels(kept, plain);
+  EXPECT_EQ(difference.count, 0) << "first at " << difference.first.x() << "," << difference.first.y();
+  EXPECT_GT(DarkIn(kept, 0, 0, W, H), 0); // something was drawn
+}
+
+// A large text whose box crosses from one range of coordinates into the next is kept for its exact
+// place: drawn there again, over other ink, it blends as Qt fills it there.
+TEST(GdiShortcuts, ImageContextKeepsATextAtItsExactPlace) {
+  constexpr int W = 1200, H = 1200;
+  const TDrawnBothWays drawn = DrawBothWays(W, H, [&](TDC& dc) {
+    dc.SetBkMode(TBkMode::Transparent);
+    dc.SetTextAlign(TA_BASELINE | TA_LEFT);
+    dc.Select(TFontDesc{"QVRV13", -150, 0, false, TOutPrecision::TrueType, TFontFamily::DontCare});
+    // Across x 1024, across y 1024 and 683, and across both. Where "E" crosses x 1024, Qt fills it at
+    // 1002 and 1003 otherwise than at 1004: each place is kept for itself.
+    const TPoint places[] = {{1004, 300}, {1002, 300}, {1003, 300}, {300, 1040}, {660, 700}, {1010, 1050}};
+    for (int pass = 0; pass < 3; ++pass) {
+      for (const TPoint& at : places)
+        dc.TextOut(at.x, at.y, u"E");
+      // Ink over the texts before they are drawn again.
+      dc.Select(TPen{TPenStyle::Solid, 1, TColor(0, 90 * pass, 160)});
+      for (int y = 150 + pass; y < H; y += 5) {
+        dc.MoveTo(0, y);
+        dc.LineTo(W, y);
       }
     }
-  }
-  EXPECT_EQ(different, 0) << "first at " << firstX << "," << firstY;
+  });
+  const TPixelDifference difference = DifferentPixels(drawn.kept, drawn.painted);
+  EXPECT_EQ(difference.count, 0) << "first at " << difference.first.x() << "," << difference.first.y();
 }
 
 // The recording's readable lines.

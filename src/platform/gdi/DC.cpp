@@ -7,10 +7,6 @@
 
 namespace {
 
-QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A context that measures and draws nowhere, as a screen context used only for measuring.
 class TNullBackend : public TDCBackend {
 public:
@@ -138,7 +134,7 @@ void TDC::BitBlt(int x, int y, int width, int height, const QImage& source, int 
   m_backend->Blit({x, y}, colours.convertToFormat(QImage::Format_RGB32), sourceRect, rop);
 }
 
-TSize TDC::GetTextExtent(std::u16string_view text) const { return TFontEngine::TextExtent(m_font, ToQString(text)); }
+TSize TDC::GetTextExtent(std::u16string_view text) const { return TFontEngine::TextExtent(m_font, text); }
 
 bool TDC::GetCharABCWidths(unsigned first, unsigned last, TABCWidth* widths) const {
   if (widths == nullptr || first > last || last > 0xFFFF) {

@@ -102,64 +102,62 @@ namespace {
 // per thread, a bounded number at a time.
 constexpr size_t kMaxCachedMeasures = 8192;
 
-// The key of the last description asked for is kept: texts are measured in runs of one font.
-const std::string& FontKey(const TFontDesc& desc) {
-  thread_local TFontDesc last;
-  thread_local std::string key;
-  if (key.empty() || !(desc == last)) {
-    last = desc;
-    key = desc.Describe() + "/" + std::to_string(static_cast<int>(desc.outPrecision)) + "/" +
-          std::to_string(static_cast<int>(desc.family));
-  }
-  return key;
-}
-
-template <class TMap> void Bound(TMap& map) {
-  if (map.size() >= kMaxCachedMeasures)
-    map.clear();
+// The result kept for a text in a font, or worked out by `measure` and kept.
+template <class TResult, class TMeasure>
+TResult Kept(std::unordered_map<TFontText, TResult, TFontTextHash>& cache, const TFontDesc& desc,
+             std::u16string_view text, TMeasure&& measure) {
+  // The lookup key is kept between calls, so a hit builds no string.
+  thread_local TFontText key;
+  key.font = desc;
+  key.text.assign(text);
+  if (const auto found = cache.find(key); found != cache.end())
+    return found->second;
+  const TResult result = measure(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  if (cache.size() >= kMaxCachedMeasures)
+    cache.clear();
+  cache.emplace(key, result);
+  return result;
 }
 
 } // namespace
 
 TFontEngine::TMetrics TFontEngine::Metrics(const TFontDesc& desc) {
   EnsureFontsRegistered();
-  thread_local std::unordered_map<std::string, TMetrics> cache;
-  std::string key = FontKey(desc);
-  if (const auto found = cache.find(key); found != cache.end())
+  thread_local std::unordered_map<TFontDesc, TMetrics, TFontDescHash> cache;
+  if (const auto found = cache.find(desc); found != cache.end())
     return found->second;
   const QFontMetricsF metrics(ToQFont(desc));
   const TMetrics result{static_cast<int>(std::lround(metrics.ascent())),
                         static_cast<int>(std::lround(metrics.descent()))};
-  Bound(cache);
-  cache.emplace(std::move(key), result);
+  if (cache.size() >= kMaxCachedMeasures)
+    cache.clear();
+  cache.emplace(desc, result);
   return result;
 }
 
-TSize TFontEngine::TextExtent(const TFontDesc& desc, const QString& text) {
+TSize TFontEngine::TextExtent(const TFontDesc& desc, std::u16string_view text) {
   EnsureFontsRegistered();
-  thread_local std::unordered_map<std::string, TSize> cache;
-  std::string key = FontKey(desc) + '\n' + text.toStdString();
-  if (const auto found = cache.find(key); found != cache.end())
-    return found->second;
-  const QFontMetricsF metrics(ToQFont(desc));
-  const TMetrics m = Metrics(desc);
-  const TSize result{static_cast<int>(std::lround(metrics.horizontalAdvance(text))), m.ascent + m.descent};
-  Bound(cache);
-  cache.emplace(std::move(key), result);
-  return result;
+  thread_local std::unordered_map<TFontText, TSize, TFontTextHash> cache;
+  return Kept(cache, desc, text, [&](const QString& string) {
+    const QFontMetricsF metrics(ToQFont(desc));
+    const TMetrics m = Metrics(desc);
+    return TSize{static_cast<int>(std::lround(metrics.horizontalAdvance(string))), m.ascent + m.descent};
+  });
+}
+
+TSize TFontEngine::TextExtent(const TFontDesc& desc, const QString& text) {
+  return TextExtent(
+      desc, std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 TRect TFontEngine::InkBounds(const TFontDesc& desc, const QString& text) {
   EnsureFontsRegistered();
-  thread_local std::unordered_map<std::string, TRect> cache;
-  std::string key = FontKey(desc) + '\n' + text.toStdString();
-  if (const auto found = cache.find(key); found != cache.end())
-    return found->second;
-  const QRect box = QFontMetrics(ToQFont(desc)).tightBoundingRect(text);
-  const TRect result = box.isEmpty() ? TRect{} : TRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
-  Bound(cache);
-  cache.emplace(std::move(key), result);
-  return result;
+  thread_local std::unordered_map<TFontText, TRect, TFontTextHash> cache;
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+  return Kept(cache, desc, units, [&](const QString& string) {
+    const QRect box = QFontMetrics(ToQFont(desc)).tightBoundingRect(string);
+    return box.isEmpty() ? TRect{} : TRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+  });
 }
 
 TABCWidth TFontEngine::CharABCWidth(const TFontDesc& desc, char16_t code) {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRawFont>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/GdiObjects.h"
 
@@ -20,6 +21,7 @@ public:
     int descent = 0;
   };
   static TMetrics Metrics(const TFontDesc& desc);
+  static TSize TextExtent(const TFontDesc& desc, std::u16string_view text);
   static TSize TextExtent(const TFontDesc& desc, const QString& text);
   // The tight box of the text's glyphs, relative to its origin x and its baseline.
   static TRect InkBounds(const TFontDesc& desc, const QString& text);

@@ -1,6 +1,7 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <cstdio>
+#include <functional>
 
 std::string TColor::Hex() const {
   char text[8];
@@ -18,6 +19,18 @@ std::string TBrush::Describe() const {
 
 std::string TFontDesc::Describe() const {
   return face + "/" + std::to_string(height) + "/" + std::to_string(weight) + (italic ? "/i" : "");
+}
+
+size_t TFontDescHash::operator()(const TFontDesc& font) const {
+  size_t h = std::hash<std::string>()(font.face);
+  h = h * 31 + static_cast<size_t>(font.height);
+  h = h * 31 + static_cast<size_t>(font.weight) * 2 + (font.italic ? 1 : 0);
+  h = h * 31 + static_cast<size_t>(font.outPrecision) * 8 + static_cast<size_t>(font.family);
+  return h * 31 + static_cast<size_t>(font.escapement);
+}
+
+size_t TFontTextHash::operator()(const TFontText& key) const {
+  return std::hash<std::u16string>()(key.text) * 31 + TFontDescHash()(key.font);
 }
 
 TFontDesc GetStockFont(TStockFont) {

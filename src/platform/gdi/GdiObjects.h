@@ -3,6 +3,7 @@
 // drops its own copy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -58,6 +59,18 @@ struct TFontDesc {
   friend bool operator==(const TFontDesc&, const TFontDesc&) = default;
   // "Times New Roman/-24/700/i"
   std::string Describe() const;
+};
+// For keeping things per font description, and per text in a font.
+struct TFontDescHash {
+  size_t operator()(const TFontDesc& font) const;
+};
+struct TFontText {
+  TFontDesc font;
+  std::u16string text;
+  friend bool operator==(const TFontText&, const TFontText&) = default;
+};
+struct TFontTextHash {
+  size_t operator()(const TFontText& key) const;
 };
 
 // The system's stock fonts. ANSI_VAR_FONT is 8-point "MS Sans Serif", which the font engine draws with

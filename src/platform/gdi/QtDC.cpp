@@ -3,10 +3,9 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPolygon>
 #include <QRawFont>
-#include <QTextLayout>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/InkImage.h"
+#include "platform/gdi/ShapedText.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ public:
 
   void Text(const TTextRun& run) override {
     const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
-    const QFont& font = FontFor(*run.font);
+    const QFont font = TShapedTexts::Font(*run.font);
     QPainter& p = Painter();
     if (run.font->escapement != 0) {
       // GDI turns the text counter-clockwise around its reference point; Qt's rotation is clockwise.
@@ -232,8 +233,19 @@ public:
       // onto a transparent image and blended from there wherever that gives the same pixels (Kept).
       if (const TRenderedText* rendered =
               Kept(*run.font, font, text, run.text, run.color, run.origin.x, run.baseline)) {
-        for (const TLayer& layer : rendered->layers)
-          Blend(layer.image, run.origin.x + layer.offset.x(), run.baseline + layer.offset.y());
+        for (const TInkImage& layer : rendered->layers)
+          layer.BlendOnto(m_image, QPoint(run.origin.x, run.baseline));
+        return;
+      }
+    } else if (const QPaintEngine* engine = p.paintEngine(); engine && engine->type() == QPaintEngine::Raster) {
+      // On a widget or an image of the caller's, the text's glyph runs are shaped once and drawn as
+      // drawText would draw them. Other engines (a printer's, a PDF's) are given the text itself, which
+      // they keep as text.
+      if (const std::vector<QGlyphRun>* runs = TShapedTexts::Runs(*run.font, run.text)) {
+        p.setPen(ToQColor(run.color));
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        for (const QGlyphRun& glyphs : *runs)
+          p.drawGlyphRun(QPointF(run.origin.x, run.baseline), glyphs);
         return;
       }
     }
@@ -298,20 +310,6 @@ private:
     });
   }
 
-  // The Qt font of a description; the last few are kept, since drawing switches among a handful.
-  const QFont& FontFor(const TFontDesc& desc) {
-    for (TFontSlot& slot : m_fonts) {
-      if (slot.used && slot.desc == desc)
-        return slot.font;
-    }
-    TFontSlot& slot = m_fonts[m_nextFont];
-    m_nextFont = (m_nextFont + 1) % m_fonts.size();
-    slot.desc = desc;
-    slot.font = TFontEngine::ToQFont(desc);
-    slot.used = true;
-    return slot.font;
-  }
-
   // The largest pixel size whose glyphs Qt's raster engine takes from its glyph cache (its own default,
   // or what QT_MAX_CACHED_GLYPH_SIZE sets, as it reads it).
   static int MaxCachedGlyphSize() {
@@ -323,13 +321,10 @@ private:
     return size;
   }
 
-  // A text's pixels as layers blended in turn: the whole text, or one glyph each.
-  struct TLayer {
-    QImage image;  // premultiplied
-    QPoint offset; // of the image's top-left corner from the text's origin x and baseline
-  };
+  // A text's pixels as layers blended in turn (the whole text, or one glyph each), placed from the text's
+  // origin x and baseline.
   struct TRenderedText {
-    std::vector<TLayer> layers;
+    std::vector<TInkImage> layers;
   };
   struct TTextKey {
     TFontDesc font;
@@ -339,63 +334,17 @@ private:
   };
   struct TTextKeyHash {
     size_t operator()(const TTextKey& key) const {
-      size_t h = std::hash<std::u16string>()(key.text);
-      h = h * 31 + std::hash<std::string>()(key.font.face);
-      h = h * 31 + static_cast<size_t>(key.font.height);
-      h = h * 31 + static_cast<size_t>(key.font.weight) * 2 + (key.font.italic ? 1 : 0);
+      const size_t h = std::hash<std::u16string>()(key.text) * 31 + TFontDescHash()(key.font);
       return h * 31 + (static_cast<size_t>(key.color.red) << 16 | key.color.green << 8 | key.color.blue);
     }
   };
-  // One text in one font and colour: its box, and its pixels per pair of coordinate ranges.
+  // One text in one font and colour: its box, and its pixels per place key (PlaceKey of each axis).
   struct TKeptText {
     QRect box;
     bool glyphByGlyph = false; // small glyphs whose pixels may meet: kept one by one
-    std::vector<std::pair<std::pair<int, int>, TRenderedText>> placed;
+    std::unordered_map<uint64_t, TRenderedText> placed;
   };
   static constexpr qsizetype kMaxCachedTextBytes = 64 << 20;
-
-  // A premultiplied image over our own at (left, top), as Qt's source-over blend computes it: each colour
-  // channel d becomes s + d * (255 - source alpha) / 255, rounded as Qt rounds it.
-  void Blend(const QImage& source, int left, int top) {
-    const auto byteMul = [](uint32_t x, uint32_t a) {
-      uint32_t t = (x & 0xff00ffU) * a;
-      t = ((t + ((t >> 8) & 0xff00ffU) + 0x800080U) >> 8) & 0xff00ffU;
-      x = ((x >> 8) & 0xff00ffU) * a;
-      x = (x + ((x >> 8) & 0xff00ffU) + 0x800080U) & 0xff00ff00U;
-      return x | t;
-    };
-    const int x0 = std::max(left, 0), x1 = std::min(left + source.width(), m_image.width());
-    const int y0 = std::max(top, 0), y1 = std::min(top + source.height(), m_image.height());
-    if (x0 >= x1 || y0 >= y1)
-      return;
-    uchar* const bits = m_image.bits();
-    const qsizetype stride = m_image.bytesPerLine();
-    for (int y = y0; y < y1; ++y) {
-      const auto* from = reinterpret_cast<const uint32_t*>(source.constScanLine(y - top)) + (x0 - left);
-      auto* to = reinterpret_cast<uint32_t*>(bits + stride * y) + x0;
-      // Without branches, so the loop vectorises: a transparent pixel keeps d (d * 255 / 255 is d
-      // exactly in this rounding) and an opaque one gives s, as Qt's shortcuts for them do.
-      for (int x = 0; x < x1 - x0; ++x)
-        to[x] = from[x] + byteMul(to[x], 255 - (from[x] >> 24));
-    }
-  }
-
-  // The smallest rectangle holding every pixel of the image that is not fully transparent.
-  static QRect InkBounds(const QImage& image) {
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        if (row[x] != 0) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-      }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-  }
 
   // Whether Qt fills the font's glyphs from their outlines rather than taking them from its glyph cache.
   static bool Outlined(const QFont& font) { return font.pixelSize() > MaxCachedGlyphSize(); }
@@ -407,13 +356,8 @@ private:
     QRect pixels;
   };
   static std::vector<TPlacedGlyph> PlaceGlyphs(const QFont& font, const QString& text) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const qreal ascent = line.isValid() ? line.ascent() : 0;
     std::vector<TPlacedGlyph> placed;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : ShapeText(font, text)) {
       const QRawFont raw = run.rawFont();
       const QList<quint32> glyphs = run.glyphIndexes();
       const QList<QPointF> positions = run.positions();
@@ -421,7 +365,7 @@ private:
         const QRectF box = raw.boundingRect(glyphs[i]);
         if (box.isEmpty())
           continue;
-        const QPointF at(positions[i].x(), positions[i].y() - ascent);
+        const QPointF at = positions[i];
         const QRectF grown = box.translated(at).adjusted(-0.5, -0.5, 0.5, 0.5);
         TPlacedGlyph glyph;
         glyph.run.setRawFont(raw);
@@ -460,6 +404,21 @@ private:
     return order(l) * 2 + (order(3 * l) - order(l));
   }
 
+  // What decides a large text's pixels along one axis, whose coordinates run from `low` to `high` when
+  // it is drawn at `at`: the range they share, or where they cross from one range into the next, the
+  // place itself (the same sums then round the same way only there). A place is kept only where the
+  // text lies wholly inside the image of `size` pixels, so the fill is never clipped; elsewhere nothing
+  // is kept.
+  static std::optional<uint32_t> PlaceKey(int low, int high, int at, int size) {
+    const int range = SharedRange(low, high);
+    if (range >= 0)
+      return static_cast<uint32_t>(range);
+    if (low < 1 || high > size)
+      return std::nullopt;
+    return kExactPlace | static_cast<uint32_t>(at);
+  }
+  static constexpr uint32_t kExactPlace = 1U << 31;
+
   // The text as drawn at (x, baseline), kept for the next time; null when it must be drawn directly.
   // Small glyphs come from Qt's glyph cache, each blended in turn at its subpixel place, which a whole-pixel
   // move keeps. A text kept whole blends to the same result where no two glyphs' pixels meet (a pixel
@@ -468,7 +427,8 @@ private:
   // Large glyphs are filled from their outlines, worked out in floating point at their place on the page
   // (their curves converted and flattened there), and their pixels depend on how those sums round. They
   // round alike at any whole-pixel place whose coordinates (and their sums and thirds) lie in the same
-  // binary orders of magnitude, so a kept large text is reused only within those. It is filled at its
+  // binary orders of magnitude, so a kept large text is reused only within those, or, where its
+  // coordinates cross from one into the next, only at the same place. It is filled at its
   // first place itself, through a translation onto the small image, which the fill applies exactly after
   // flattening; the blend of the kept premultiplied pixels is the fill's own.
   const TRenderedText* Kept(const TFontDesc& desc, const QFont& font, const QString& text, std::u16string_view units,
@@ -496,22 +456,22 @@ private:
     const QRect& box = kept.box;
     if (box.isEmpty())
       return nullptr;
-    int rangeX = 0, rangeY = 0;
+    uint64_t place = 0;
     if (Outlined(font)) {
-      rangeX = SharedRange(x + box.left(), x + box.right() + 1);
-      rangeY = SharedRange(baseline + box.top(), baseline + box.bottom() + 1);
-      if (rangeX < 0 || rangeY < 0)
+      const std::optional<uint32_t> placeX = PlaceKey(x + box.left(), x + box.right() + 1, x, m_image.width());
+      const std::optional<uint32_t> placeY =
+          PlaceKey(baseline + box.top(), baseline + box.bottom() + 1, baseline, m_image.height());
+      if (!placeX || !placeY)
         return nullptr;
+      place = uint64_t{*placeX} << 32 | *placeY;
     }
-    for (auto& [ranges, rendered] : kept.placed) {
-      if (ranges == std::pair(rangeX, rangeY))
-        return &rendered;
-    }
+    if (const auto hit = kept.placed.find(place); hit != kept.placed.end())
+      return &hit->second;
     TRenderedText rendered;
     const auto layer = [&](const QRect& area, const std::function<void(QPainter&)>& draw) {
-      TLayer made{QImage(area.size(), QImage::Format_ARGB32_Premultiplied), area.topLeft()};
-      made.image.fill(Qt::transparent);
-      QPainter painter(&made.image);
+      QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
+      drawn.fill(Qt::transparent);
+      QPainter painter(&drawn);
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setRenderHint(QPainter::TextAntialiasing, true);
       painter.translate(-(x + area.left()), -(baseline + area.top()));
@@ -520,15 +480,11 @@ private:
       draw(painter);
       painter.end();
       // Only the pixels with ink are kept, so blending skips the empty margin.
-      const QRect ink = InkBounds(made.image);
-      if (ink.isEmpty())
+      TInkImage ink(drawn, area.topLeft());
+      if (ink.IsEmpty())
         return;
-      if (ink != made.image.rect()) {
-        made.image = made.image.copy(ink);
-        made.offset += ink.topLeft();
-      }
-      m_textBytes += made.image.sizeInBytes();
-      rendered.layers.push_back(std::move(made));
+      m_textBytes += ink.Bytes();
+      rendered.layers.push_back(std::move(ink));
     };
     if (kept.glyphByGlyph) {
       // Qt blends a text's glyphs one after the other: so do the layers.
@@ -538,8 +494,7 @@ private:
     } else {
       layer(box, [&](QPainter& painter) { painter.drawText(QPointF(x, baseline), text); });
     }
-    kept.placed.emplace_back(std::pair(rangeX, rangeY), std::move(rendered));
-    return &kept.placed.back().second;
+    return &kept.placed.emplace(place, std::move(rendered)).first->second;
   }
 
   QPainter& Painter() {
@@ -560,13 +515,6 @@ private:
   std::optional<QPainter> m_painter;
   QPainter* m_external = nullptr;
   double m_shownScale = 0;
-  struct TFontSlot {
-    TFontDesc desc;
-    QFont font;
-    bool used = false;
-  };
-  std::array<TFontSlot, 8> m_fonts;
-  size_t m_nextFont = 0;
   std::unordered_map<TTextKey, TKeptText, TTextKeyHash> m_texts;
   qsizetype m_textBytes = 0;
   int m_ppi = 96;
