@@ -36,7 +36,7 @@ private:
 };
 
 // A small sheet, so that the pictures are quick to make: 8.5 x 11 inches at 100 pixels an inch, a
-// quarter inch unprintable at each edge.
+// quarter inch unprintable at each edge, its aspect given as a ratio, as the program's printers give it.
 TPrinterMetrics SmallSheet() {
   TPrinterMetrics m;
   m.physWidth = 850;
@@ -45,7 +45,7 @@ TPrinterMetrics SmallSheet() {
   m.vertRes = 1050;
   m.offsetX = m.offsetY = 25;
   m.dpiX = m.dpiY = 100;
-  m.aspectX = m.aspectY = 100;
+  m.aspectX = m.aspectY = 1;
   return m;
 }
 
@@ -147,7 +147,7 @@ TEST_F(PreviewCopyWiring, CopyAsksThenWritesTheFileItsExtensionNames) {
     } else {
       EXPECT_EQ(Little(bytes, 10, 2), static_cast<uint32_t>(s.areaWidth)); // the bounding box
       EXPECT_EQ(Little(bytes, 12, 2), static_cast<uint32_t>(s.areaHeight));
-      EXPECT_EQ(Little(bytes, 14, 2), static_cast<uint32_t>(s.aspectX));
+      EXPECT_EQ(Little(bytes, 14, 2), 100u) << "units per inch: the page keeps its size on paper";
     }
     EXPECT_EQ(SysInfo().GetWaitNesting(), 0u) << "the wait cursor is back";
   }
