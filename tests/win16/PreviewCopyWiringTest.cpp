@@ -7,6 +7,7 @@
 
 #include "common/ModalDialog.h"
 #include "common/QtWidgetsTestApp.h"
+#include "common/ScriptedFileDialogs.h"
 #include "editor/PrintFixture.h"
 
 #include <QClipboard>
@@ -19,21 +20,6 @@
 #include <iterator>
 
 namespace {
-
-class TAnsweringFileDialogs : public TFileDialogService {
-public:
-  TAnsweringFileDialogs() : m_previous(SetFileDialogService(this)) {}
-  ~TAnsweringFileDialogs() override { SetFileDialogService(m_previous); }
-  std::string Run(TWindow*, const TFileDialogRequest& request) override {
-    Requests.push_back(request);
-    return Answer;
-  }
-  std::vector<TFileDialogRequest> Requests;
-  std::string Answer;
-
-private:
-  TFileDialogService* m_previous;
-};
 
 // A small sheet, so that the pictures are quick to make: 8.5 x 11 inches at 100 pixels an inch, a
 // quarter inch unprintable at each edge, its aspect given as a ratio, as the program's printers give it.
@@ -90,7 +76,7 @@ protected:
   std::filesystem::path m_dir;
   std::unique_ptr<TMusicScore> m_score;
   TScriptedMessageBoxes m_boxes;
-  TAnsweringFileDialogs m_files;
+  TScriptedFileDialogs m_files;
 };
 
 TEST_F(PreviewCopyWiring, CopyAsksThenWritesTheFileItsExtensionNames) {
