@@ -3,8 +3,15 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/ScoreDrawInfo.h"
 #include "drawing/StaffDrawInfo.h"
+#include "editor/Clipboard.h"
+#include "editor/EditCommands.h"
+#include "editor/EditUndo.h"
+#include "editor/EntryState.h"
 #include "editor/GotoDialog.h"
 #include "editor/ItemDialogs.h"
+#include "editor/ItemPrototypes.h"
+#include "editor/NoteEntry.h"
+#include "editor/StaffToolCommands.h"
 #include "editor/TransposeDialog.h"
 #include "ntn/MusicRunningData.h"
 #include "ntn/MusicScore.h"
@@ -18,7 +25,6 @@
 #include "shell/QuavermarkFrame.h"
 #include "shell/StatusBar.h"
 
-#include <QApplication>
 #include <QPalette>
 #include <QPoint>
 #include <QScrollBar>
@@ -78,6 +84,23 @@ std::string StaffStatusText(const TMusicStaff& staff) {
 // clang-format off
 DEFINE_RESPONSE_TABLE1(TScoreEdit, TWindow)
   EV_COMMAND_RANGE(CM_ZOOMIN, CM_ZOOM, CmZoom),
+  // The editing commands (ScoreEditCommands.cpp).
+  EV_COMMAND_RANGE(CmdCut, CmdClear, CmEditCommand),
+  EV_COMMAND_ENABLE_RANGE(CmdCut, CmdClear, CeEditCommand),
+  EV_COMMAND(CmdLyrics, CmLyrics),
+  EV_COMMAND_ENABLE(CmdLyrics, CeEditCommand),
+  EV_COMMAND_RANGE(CmdGoto, CmdRedo, CmEditCommand),
+  EV_COMMAND_ENABLE_RANGE(CmdGoto, CmdRedo, CeEditCommand),
+  EV_COMMAND_RANGE(CmdAutoBeam, CmdAuditStaff, CmEditCommand),
+  EV_COMMAND_ENABLE_RANGE(CmdAutoBeam, CmdAuditStaff, CeEditCommand),
+  EV_COMMAND_RANGE(CmdAuditBarLines, CmdAuditStems, CmEditCommand),
+  EV_COMMAND_ENABLE_RANGE(CmdAuditBarLines, CmdAuditStems, CeEditCommand),
+  EV_COMMAND_RANGE(CmdNatural, CmdOctaveDown, CmEditCommand),
+  EV_COMMAND_ENABLE_RANGE(CmdNatural, CmdOctaveDown, CeEditCommand),
+  EV_COMMAND_RANGE(CmdInsertNote, CmdInsertBar, CmEditCommand),
+  EV_COMMAND_ENABLE_RANGE(CmdInsertNote, CmdInsertBar, CeEditCommand),
+  EV_COMMAND_RANGE(TItemPrototypes::kFirstCommand, TItemPrototypes::kLastCommand, CmEditCommand),
+  EV_COMMAND_ENABLE_RANGE(TItemPrototypes::kFirstCommand, TItemPrototypes::kLastCommand, CeEditCommand),
 END_RESPONSE_TABLE;
 // clang-format on
 
@@ -92,6 +115,9 @@ TScoreEdit::TScoreEdit(TMusicScore& score, TUndoActionMgr& undo, TWindow* parent
   const int s = GetStaffSize();
   m_caret = std::make_unique<TQMXCaret>(s / 2, s / 2, s / 3 + 2, s + 1);
   m_leftMargin = 3 * s;
+  m_noteEntry = std::make_unique<TNoteEntry>(m_state, TEntryState::Shared(), TItemPrototypes::Shared());
+  m_commands = std::make_unique<TEditCommands>(m_state, TEntryState::Shared());
+  UpdateEntryState();
 }
 
 TScoreEdit::~TScoreEdit() = default;
@@ -500,6 +526,7 @@ void TScoreEdit::SetCursor(int index, bool extend) {
     return;
   EnsureActiveStaffVisible();
   index = std::clamp(index, 1, std::max(staff->GetLastIndex(), 1));
+  const bool entryChanges = extend || m_state.HasSelection();
   m_caret->Hide();
   // What the selection covered before: the band that changes is repainted.
   const TRect before = SelectionRect(m_state.GetAnchor(), m_state.GetInsertionPoint());
@@ -519,6 +546,8 @@ void TScoreEdit::SetCursor(int index, bool extend) {
   }
   UpdateCaret();
   m_caret->Show();
+  if (entryChanges)
+    UpdateEntryState();
 }
 
 void TScoreEdit::MoveCursorBy(int delta, bool extend) { SetCursor(m_state.GetInsertionPoint() + delta, extend); }
@@ -567,6 +596,7 @@ bool TScoreEdit::ActivateLine(int lineIndex, int x, int y, bool keepCaretX) {
   EnsureCaretVisible();
   if (TMusicStaff* staff = GetActiveStaff(); staff && m_state.GetInsertionPoint() == staff->GetLastIndex())
     Invalidate();
+  UpdateEntryState();
   return true;
 }
 
@@ -650,6 +680,7 @@ void TScoreEdit::SelectPartition(const std::string& name) {
     ShowStatus();
   Refresh();
   EnsureActiveStaffVisible();
+  UpdateEntryState();
   NotifyPartitionMenu();
 }
 
@@ -688,8 +719,10 @@ void TScoreEdit::SetActiveLook(bool active) {
   if (QWidget* widget = GetWidget())
     PlaceScrollBars(widget->width(), widget->height());
   ColorLines();
-  if (active)
+  if (active) {
     UpdateScrollBars();
+    UpdateEntryState();
+  }
   Relayout();
   Invalidate();
 }
@@ -706,6 +739,8 @@ void TScoreEdit::EvSetFocus() {
   m_caret->Attach(*this);
   UpdateCaret();
   ShowStatus();
+  // Another program may have changed the clipboard meanwhile.
+  RefreshClipAvailable();
 }
 
 void TScoreEdit::EvKillFocus() {
@@ -733,7 +768,8 @@ void TScoreEdit::EvMouseMove(unsigned modKeys, const TPoint& point) {
 
 // --- the editing logic's host
 
-void TScoreEdit::Beep(TEditBeep) { QApplication::beep(); }
+// The system beeps, which a test can count.
+void TScoreEdit::Beep(TEditBeep kind) { MessageBeep(static_cast<unsigned>(static_cast<int>(kind))); }
 
 bool TScoreEdit::EditItem(TNotatedItem& item) { return EditItemInDialog(this, item) != 0; }
 

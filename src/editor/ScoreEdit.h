@@ -22,6 +22,8 @@ class TMusicRunningData;
 class TMusicScore;
 class TMusicStaff;
 class TMusicStatusBar;
+class TNoteEntry;
+class TEditCommands;
 class TQMXCaret;
 class TScoreDrawInfo;
 class TStaffDrawInfo;
@@ -159,6 +161,23 @@ public:
   void EvLButtonDown(unsigned modKeys, const TPoint& point) override;
   void EvMouseMove(unsigned modKeys, const TPoint& point) override;
 
+  // --- keys and commands (ScoreEditKeys.cpp, ScoreEditCommands.cpp)
+  TNoteEntry& GetNoteEntry() const { return *m_noteEntry; }
+  // The shared entry state after the selection or its items may have changed.
+  void UpdateEntryState();
+  // The control's commands: note entry and insertion, the clipboard, Goto, undo and redo, the staff tools;
+  // and their state for menus and tool bars.
+  void CmEditCommand(unsigned id);
+  void CeEditCommand(TCommandEnabler& ce);
+  void CmLyrics();
+  // The keys that the accelerator table has not taken (arrows, Home, End, Page Up, Page Down, Delete) and
+  // the typed characters (Backspace, Ctrl+Backspace; with a selection the entry characters only beep).
+  void EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
+  void EvChar(unsigned character, unsigned repeatCount, unsigned flags) override;
+  // Every note of the selected items by delta staff positions, as one undo step; nothing without a
+  // selection, a beep when a note would leave the staff positions.
+  void ShiftSelectedNotes(int delta);
+
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void SetupWindow() override;
@@ -199,6 +218,14 @@ private:
   TRect m_initialRect;
   QScrollBar* m_hBar = nullptr;
   QScrollBar* m_vBar = nullptr;
+
+  // --- keys and commands
+  // The line of the index made active at the caret's x, at its middle line.
+  void MoveToLine(int line);
+  // The score window learns that an edit marked the score modified.
+  void NotifyModified();
+  std::unique_ptr<TNoteEntry> m_noteEntry;
+  std::unique_ptr<TEditCommands> m_commands;
 
 public:
   DECLARE_RESPONSE_TABLE(TScoreEdit);

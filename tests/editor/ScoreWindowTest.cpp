@@ -22,6 +22,7 @@
 #include "shell/StatusBar.h"
 
 #include "DialogDriver.h"
+#include "EditorFrameTest.h"
 #include "common/EventLoop.h"
 
 #include <QImage>
@@ -90,21 +91,11 @@ int TickBefore(const TMusicStaff& staff, int index) {
   return ticks;
 }
 
-class ScoreWindowTest : public ::testing::Test {
+class ScoreWindowTest : public TEditorFrameTest {
 protected:
-  void SetUp() override {
-    Saved = AppOptions;
-    Client = new TMDIClient;
-    auto frame = std::make_unique<TMDIFrame>("frame", Client);
-    Frame = frame.get();
-    App.SetMainWindow(std::move(frame));
-    ASSERT_TRUE(Frame->Create());
-    Frame->GetWidget()->resize(900, 600);
-    Frame->Show(SW_SHOW);
-  }
   void TearDown() override {
     SetPlayingWindow(nullptr);
-    AppOptions = Saved;
+    TEditorFrameTest::TearDown();
   }
   TScoreWindow* Open(std::unique_ptr<TMusicScore> score, const std::string& path = "/songs/Song.qvr",
                      bool untitled = false) {
@@ -127,11 +118,6 @@ protected:
       *check = state.Check;
     return state.Enabled;
   }
-
-  std::array<int32_t, TOption::Count> Saved;
-  TApplication App{"test"};
-  TMDIClient* Client = nullptr;
-  TMDIFrame* Frame = nullptr;
 };
 
 TEST_F(ScoreWindowTest, ANewSongIsUntitledModifiedWithOneStaffAndOpensTheBuilder) {

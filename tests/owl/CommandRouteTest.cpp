@@ -120,4 +120,21 @@ TEST(CommandRoute, ChosenMenuItemIsPostedToTheFrameAndRouted) {
   EXPECT_EQ((TLog{"child:pass", "frame:4"}), RouteLog);
 }
 
+TEST(CommandRoute, WhileTheKeysWalkTheMenuBarTheFocusedWindowKeepsItsCommands) {
+  TWindowTree tree;
+  tree.Frame->AssignMenu({MenuPopup("&Edit", {MenuCommand(3, "&Undo\tCtrl+Z")})});
+  QMenuBar* bar = tree.Frame->GetMenuBar();
+  ASSERT_NE(nullptr, bar);
+  bar->setFocus(Qt::MenuBarFocusReason); // what the menu bar does when Alt or F10 selects it
+  QCoreApplication::processEvents();
+  ASSERT_EQ(bar, QApplication::focusWidget());
+  EXPECT_EQ(tree.Edit, tree.Frame->GetCommandTarget());
+  TCommandState undo(3);
+  tree.Frame->EvCommandEnable(undo);
+  EXPECT_TRUE(undo.Enabled);
+  EXPECT_EQ("&Undo Paste\tCtrl+Z", undo.Text);
+  EXPECT_TRUE(tree.Frame->EvCommand(1));
+  EXPECT_EQ((TLog{"edit:1"}), RouteLog);
+}
+
 } // namespace

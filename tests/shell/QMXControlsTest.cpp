@@ -56,6 +56,8 @@ void Type(TWindow& control, char c) {
   int key = c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : c;
   if (c == '\b')
     key = Qt::Key_Backspace;
+  if (c == '\x7f') // X11 gives the Delete key the delete character
+    key = Qt::Key_Delete;
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QCoreApplication::sendEvent(control.GetWidget(), &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -168,6 +170,8 @@ TEST_F(Controls, NumberKeyFilters) {
       {"minus types in a whole number", false, "12", -1, -1, '-', "12-", 0},
       {"a point beeps in a whole number", false, "12", -1, -1, '.', "12", 1},
       {"backspace deletes", false, "12", -1, -1, '\b', "1", 0},
+      {"the Delete key deletes", false, "12", 0, 0, '\x7f', "2", 0},
+      {"the Delete key deletes in a real", true, "1.500", 0, 0, '\x7f', ".500", 0},
       {"a letter beeps in a real", true, "1.500", -1, -1, 'q', "1.500", 1},
       {"plus steps a real up", true, "1.500", -1, -1, '+', "1.625", 0},
       {"minus steps a real down", true, "1.500", -1, -1, '-', "1.375", 0},

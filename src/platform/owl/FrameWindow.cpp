@@ -28,6 +28,13 @@ void TFrameWindow::SetClientWindow(TWindow* client) {
 QWidget* TFrameWindow::CreateWidget(QWidget* parentWidget) {
   auto* window = new QMainWindow(parentWidget);
   window->resize(800, 600);
+  // The menu bar takes the keyboard focus while the user walks it with the keys (after Alt, F10, or Escape
+  // out of a menu); its commands and their state still belong to the window that had the focus, as when
+  // a menu is opened with the mouse.
+  QObject::connect(qApp, &QApplication::focusChanged, window, [this, window](QWidget* old, QWidget* now) {
+    if (qobject_cast<QMenuBar*>(now) && now->window() == window && old && !qobject_cast<QMenuBar*>(old))
+      m_focusBeforeMenuBar = old;
+  });
   return window;
 }
 
@@ -60,7 +67,10 @@ QMenuBar* TFrameWindow::GetMenuBar() const {
 }
 
 TWindow* TFrameWindow::GetCommandTarget() const {
-  TWindow* focus = TWindow::FromWidget(QApplication::focusWidget());
+  QWidget* focused = QApplication::focusWidget();
+  if (qobject_cast<QMenuBar*>(focused) && m_focusBeforeMenuBar)
+    focused = m_focusBeforeMenuBar;
+  TWindow* focus = TWindow::FromWidget(focused);
   for (TWindow* w = focus; w; w = w->GetParent())
     if (w == this)
       return focus == this ? nullptr : focus;

@@ -53,6 +53,8 @@ private:
   TWindow* m_client = nullptr;
   std::vector<TMenuItemTemplate> m_menu;
   bool m_hasMenu = false;
+  // The widget that had the focus when the menu bar took it.
+  QPointer<QWidget> m_focusBeforeMenuBar;
 
 public:
   DECLARE_RESPONSE_TABLE(TFrameWindow);

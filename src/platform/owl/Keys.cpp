@@ -1,5 +1,6 @@
 #include "platform/owl/Keys.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -72,7 +73,46 @@ TKeyInput KeyInputFromQt(const QKeyEvent& event) {
   } else if (input.Control && input.VirtualKey >= 'A' && input.VirtualKey <= 'Z' && !input.Alt) {
     input.Character = input.VirtualKey - 'A' + 1;
   }
-  if (event.key() == Qt::Key_Enter || event.key() == Qt::Key_Return)
+  // The characters a Windows keyboard types where X11's differ: Enter is a carriage return (a line feed
+  // with Ctrl), Backspace a backspace (with Ctrl the delete character 127), Tab a tab also with Shift, and
+  // the Delete key types nothing (X11 gives it the delete character).
+  switch (event.key()) {
+  case Qt::Key_Enter:
+  case Qt::Key_Return:
     input.Character = input.Control ? 10 : 13;
+    break;
+  case Qt::Key_Backspace:
+    input.Character = input.Control ? 127 : 8;
+    break;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+    input.Character = input.Control ? 0 : 9;
+    break;
+  case Qt::Key_Delete:
+    input.Character = 0;
+    break;
+  default:
+    break;
+  }
   return input;
 }
+
+namespace {
+
+const TModifierKeys* MessageModifiers = nullptr;
+
+} // namespace
+
+TModifierKeys GetMessageModifiers() {
+  if (MessageModifiers)
+    return *MessageModifiers;
+  const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  return {bool(mods & Qt::ShiftModifier), bool(mods & Qt::ControlModifier), bool(mods & Qt::AltModifier)};
+}
+
+TMessageModifiersScope::TMessageModifiersScope(const TKeyInput& key)
+    : m_keys{key.Shift, key.Control, key.Alt}, m_previous(MessageModifiers) {
+  MessageModifiers = &m_keys;
+}
+
+TMessageModifiersScope::~TMessageModifiersScope() { MessageModifiers = m_previous; }

@@ -37,3 +37,26 @@ struct TKeyInput {
 // The key stroke of a Qt key event. The keypad's Enter is VK_RETURN, as on the main keyboard; the keypad's
 // digits and signs keep the characters they type.
 TKeyInput KeyInputFromQt(const QKeyEvent& event);
+
+// The modifier keys as the key message being handled found them, as the window manager's key state
+// answers while a message is handled (a handler reads Shift and Ctrl of its own key, not of a later one);
+// outside a key message, as the keyboard holds them now.
+struct TModifierKeys {
+  bool Shift = false;
+  bool Control = false;
+  bool Alt = false;
+};
+TModifierKeys GetMessageModifiers();
+
+// Held by the window bridge while a key message is handled; nested messages keep their own.
+class TMessageModifiersScope {
+public:
+  explicit TMessageModifiersScope(const TKeyInput& key);
+  TMessageModifiersScope(const TMessageModifiersScope&) = delete;
+  TMessageModifiersScope& operator=(const TMessageModifiersScope&) = delete;
+  ~TMessageModifiersScope();
+
+private:
+  TModifierKeys m_keys;
+  const TModifierKeys* m_previous;
+};

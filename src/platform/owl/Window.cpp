@@ -139,6 +139,7 @@ bool TWindowBridge::eventFilter(QObject* watched, QEvent* event) {
 bool TWindowBridge::Key(QEvent* event, bool down) {
   auto* e = static_cast<QKeyEvent*>(event);
   const TKeyInput key = KeyInputFromQt(*e);
+  const TMessageModifiersScope modifiers(key);
   const unsigned repeat = 1;
   m_window.m_defaultRequested = false;
   if (key.VirtualKey != 0) {
