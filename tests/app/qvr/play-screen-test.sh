@@ -7,30 +7,10 @@
 set -uo pipefail
 program=$1 song=$2 out=$3
 
-for tool in Xvfb xdotool import sox; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb=0 pid=0
-cleanup() {
-  [ "$pid" -ne 0 ] && kill "$pid" 2>/dev/null
-  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../screen-session.sh" xdotool import sox
+export QV_SYNTH_WAV="$work/play.wav"
 fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null; exit 1; }
 
-# A display number of its own, chosen by the server, so that parallel runs never meet.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "the X server did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-export QV_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime" QV_SYNTH_WAV="$work/play.wav"
-mkdir -p "$QV_CONFIG_DIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 # The ports open only while playing, port 0 on the synthesizer.
 printf '[Quavermark Composer Options]\nMidiPortUsage=1\n[MIDI Out Ports]\n0=FluidSynth GM Synthesizer\n' \
   >"$QV_CONFIG_DIR/QVR.INI"
