@@ -6,6 +6,7 @@
 
 #include "editor/EditState.h"
 #include "editor/UndoActionMgr.h"
+#include "ntn/KeyData.h"
 #include "ntn/Lyrics.h"
 #include "ntn/MusicNote.h"
 #include "ntn/MusicScore.h"
@@ -33,54 +34,62 @@ bool ReadItems(TQMXStream& stream, int count, TItemList& items) {
   return TStaffRange::ReadClipItems(stream, count, count, items);
 }
 
-bool IsContextKind(int type) {
-  return type == ItemClef || type == ItemKeySignature || type == ItemSpecialEnding || type == ItemFlowDirection;
-}
+// The key signatures after an edited run carry context that the run and what stands before it gave them:
+// the clef in force and the previous key. A full audit gives that context in play order (through repeats
+// and endings), an edit passes its own changes on along the staff, so no rule applied at a restore can
+// tell what it was: the step keeps the context of every key signature after the run, by its distance
+// from the run's end, and a restore gives each its context back.
+struct TKeyContext {
+  int offset = 0; // from the first item after the run
+  int clef = 0;
+  uint16_t previousFlats = 0;
+  uint16_t previousSharps = 0;
+};
 
-// After the run first..first+count-1 was exchanged, the items after it take their clef, key, ending and
-// flow context again from the last such item at or before the run's end, or lose the context of an item
-// that went and has no successor.
-void PropagateContextAfter(TMusicStaff& staff, int first, int count, const TItemList& removed) {
-  std::vector<int> kinds;
-  auto note = [&](const TNotatedItem& item) {
-    const TItemType type = item.GetItemType();
-    if (IsContextKind(type) && std::find(kinds.begin(), kinds.end(), type) == kinds.end())
-      kinds.push_back(type);
-  };
-  for (int i = first; i < first + count; ++i)
-    note(*staff.GetItem(i));
-  for (const auto& item : removed)
-    note(*item);
-  const int end = first + count - 1;
-  for (const int kind : kinds) {
-    int source = end;
-    while (source >= 0 && staff.GetItem(source)->GetItemType() != kind)
-      --source;
-    if (source >= 0) {
-      staff.PropagateContext(source);
-      continue;
-    }
-    const auto gone = std::find_if(removed.rbegin(), removed.rend(),
-                                   [kind](const auto& item) { return item->GetItemType() == kind; });
-    if (gone == removed.rend())
-      continue;
-    for (int i = end + 1; i < staff.GetItemCount(); ++i) {
-      TNotatedItem* item = staff.GetItem(i);
-      item->ClearContext(**gone, nullptr);
-      if (item->GetItemType() == kind)
-        break;
-    }
+void WriteKeyContexts(TQMXStream& stream, const TMusicStaff& staff, int from) {
+  std::vector<int> keys;
+  for (int i = std::max(from, 1); i < staff.GetItemCount(); ++i)
+    if (staff.GetItem(i)->GetItemType() == ItemKeySignature)
+      keys.push_back(i);
+  stream.WriteShort(static_cast<int>(keys.size()));
+  for (const int i : keys) {
+    const auto* key = static_cast<const TKeyData*>(staff.GetItem(i));
+    stream.WriteShort(i - from);
+    stream.WriteShort(key->GetContextClef());
+    stream.WriteShort(key->GetPreviousFlats());
+    stream.WriteShort(key->GetPreviousSharps());
   }
 }
 
-// Puts the items in the place of the count items at first. The items come back as they were written, in the
-// state the audits had given them, so they are not audited again (an audit of a run alone cannot see what
-// the play order gave them, such as a tie into a repeat); only the items after the run learn of them.
-void ExchangeRun(TMusicStaff& staff, int first, int count, TItemList& items) {
-  const int restored = static_cast<int>(items.size());
-  if (!staff.ExchangeItems(first, count, items))
-    return;
-  PropagateContextAfter(staff, first, restored, items);
+// Reads the contexts and checks that each names a key signature after the run, which begins at from.
+bool ReadKeyContexts(TQMXStream& stream, const TMusicStaff& staff, int from, std::vector<TKeyContext>& contexts) {
+  const int count = stream.ReadSignedShort();
+  if (stream.HasError() || count < 0 || count > staff.GetItemCount())
+    return false;
+  contexts.resize(static_cast<size_t>(count));
+  int previous = -1;
+  for (TKeyContext& c : contexts) {
+    c.offset = stream.ReadSignedShort();
+    c.clef = stream.ReadSignedShort();
+    c.previousFlats = stream.ReadShort();
+    c.previousSharps = stream.ReadShort();
+    const TNotatedItem* item = staff.GetItem(from + c.offset);
+    if (stream.HasError() || c.offset <= previous || !item || item->GetItemType() != ItemKeySignature || c.clef < 0 ||
+        c.clef > 3)
+      return false;
+    previous = c.offset;
+  }
+  return true;
+}
+
+void ApplyKeyContexts(TMusicStaff& staff, int from, const std::vector<TKeyContext>& contexts) {
+  for (const TKeyContext& c : contexts) {
+    auto* key = dynamic_cast<TKeyData*>(staff.GetItem(from + c.offset));
+    if (!key)
+      continue;
+    key->SetContextClef(c.clef);
+    key->SetPreviousKey(c.previousFlats, c.previousSharps);
+  }
 }
 
 struct TRangeRecord {
@@ -90,6 +99,7 @@ struct TRangeRecord {
   int insertionPoint = 1;
   int anchor = 1;
   TItemList items;
+  std::vector<TKeyContext> keyContexts;
 };
 
 bool ReadRangeRecord(TQMXStream& stream, const TMusicStaff& staff, TRangeRecord& record) {
@@ -105,7 +115,10 @@ bool ReadRangeRecord(TQMXStream& stream, const TMusicStaff& staff, TRangeRecord&
   if (record.first < 1 || record.first > last || record.after < 0 || record.after > last - record.first ||
       record.saved < 0)
     return false;
-  return ReadItems(stream, record.saved, record.items) && !stream.HasError();
+  if (!ReadItems(stream, record.saved, record.items) || stream.HasError())
+    return false;
+  // The items after the run stand after the run as it is now.
+  return ReadKeyContexts(stream, staff, record.first + record.after, record.keyContexts);
 }
 
 struct TStaffRecord {
@@ -299,6 +312,7 @@ void RecordUndo(TEditState& state, int type, int id, int extra) {
   stream.WriteShort(state.GetAnchor());
   if (saved > 0)
     range.Write(stream);
+  WriteKeyContexts(stream, *staff, range.GetFirst() + saved);
   undo.EndAction();
 }
 
@@ -326,6 +340,8 @@ bool RestoreUndo(TEditState& state, const TUndoHeader& header, TQMXStream& resto
     sound = ReadRangeRecord(restore, *staff, range);
   if (!sound || !state.GetHost().SelectStaff(staffIndex))
     return false;
+  // The items come back as they were written, in the state the audits had given them, and are not audited
+  // again: an audit of a run alone cannot see what the play order gave them (such as a tie into a repeat).
   if (staffIndex != state.GetActiveStaffIndex())
     state.SetActiveStaff(staffIndex);
 
@@ -338,7 +354,7 @@ bool RestoreUndo(TEditState& state, const TUndoHeader& header, TQMXStream& resto
   } else if (header.type == UndoStaffWide) {
     state.SetCursor(1);
     WriteStaffRecord(save, *staff, header.id);
-    ExchangeRun(*staff, 1, staff->GetLastIndex() - 1, wide.items);
+    staff->ExchangeItems(1, staff->GetLastIndex() - 1, wide.items);
     if (header.id == CmdTransposeStaff)
       staff->SetTransposition(wide.transposition);
     state.SetCursor(1);
@@ -350,7 +366,9 @@ bool RestoreUndo(TEditState& state, const TUndoHeader& header, TQMXStream& resto
     save.WriteShort(state.GetAnchor());
     state.SetCursor(range.first);
     WriteItems(save, *staff, range.first, range.after);
-    ExchangeRun(*staff, range.first, range.after, range.items);
+    WriteKeyContexts(save, *staff, range.first + range.after);
+    staff->ExchangeItems(range.first, range.after, range.items);
+    ApplyKeyContexts(*staff, range.first + range.saved, range.keyContexts);
     state.SetInsertionPoint(range.insertionPoint, range.anchor);
   }
   TEditHost& host = state.GetHost();

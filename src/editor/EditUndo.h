@@ -2,9 +2,10 @@
 //
 // Range steps (types 1 and 3) hold: the staff index, the first saved item, the count of items that stand
 // there after the change, the count saved, the insertion point and the anchor before the change, and the
-// saved items as a clip. Staff-wide steps (type 2) hold the staff index and every item between the
-// staff's first and last (for Transpose Staff also its playback transposition); the lyrics step (type 2,
-// command 37) the lower boundary and the lyrics.
+// saved items as a clip, then the context (clef in force, previous key) of every key signature after the
+// region, which the change can alter however far away it stands. Staff-wide steps (type 2) hold the staff
+// index and every item between the staff's first and last (for Transpose Staff also its playback
+// transposition); the lyrics step (type 2, command 37) the lower boundary and the lyrics.
 //
 // Restoring reads and checks the whole record before anything changes: a record that does not fit the
 // score, or a staff the window cannot show, leaves the score and the history as they were.

@@ -13,7 +13,9 @@
 #include "ntn/MusicStaff.h"
 #include "ntn/ScoreFile.h"
 #include "platform/file/FileName.h"
+#include "platform/owl/Application.h"
 #include "platform/owl/CommandEnabler.h"
+#include "platform/owl/GadgetWindow.h"
 #include "platform/owl/Services.h"
 #include "platform/win/SystemMetrics.h"
 #include "shell/AppOptions.h"
@@ -60,6 +62,7 @@ bool IsFilePath(const std::string& path) { return !path.empty() && path[0] == '/
 std::string RunSaveDialog(TWindow* owner, const TSaveProposal& proposal, TFileDialogRequest request, unsigned hint) {
   request.Kind = TFileDialogRequest::Save;
   request.OverwritePrompt = true;
+  request.ShowHelp = true;
   request.FileName = proposal.name;
   request.InitialDirectory = proposal.directory.empty() ? LastDirectory() : proposal.directory;
   TMusicStatusBar* bar = GetFrameStatusBar();
@@ -73,6 +76,9 @@ std::string RunSaveDialog(TWindow* owner, const TSaveProposal& proposal, TFileDi
 
 constexpr unsigned SaveAsHintId = 518;
 constexpr unsigned ExportHintId = 519;
+
+// The score window whose partitions the View menu lists; none at first and after it has gone.
+TScoreWindow* PartitionMenuWindow = nullptr;
 
 } // namespace
 
@@ -102,6 +108,9 @@ int PlayStartTick(int caretTick, int barStartTick, int barTicks, int leadInMeasu
 // clang-format off
 DEFINE_RESPONSE_TABLE1(TScoreWindow, TScoreDocument)
   EV_MESSAGE(WM_NEWSONGSETUP, EvNewSongSetup),
+  EV_MESSAGE(WM_ENTERIDLE, EvEnterIdle),
+  EV_MESSAGE(WM_MENUSELECT, EvMenuSelect),
+  EV_REGISTERED(CommDlgHelpMessage, EvCommDlgHelp),
   EV_COMMAND(3, CmSave),
   EV_COMMAND(4, CmSaveAs),
   EV_COMMAND(6, CmRevert),
@@ -153,6 +162,11 @@ TScoreWindow::~TScoreWindow() {
       app->AddToHistory(m_path, m_score->GetSongInfo().title);
   if (GetPlayingWindow() == this)
     SetPlayingWindow(nullptr);
+  if (PartitionMenuWindow == this) {
+    PartitionMenuWindow = nullptr;
+    if (TQuavermarkFrame* frame = GetQuavermarkFrame())
+      frame->UpdatePartitionMenu(nullptr, -1);
+  }
 }
 
 void TScoreWindow::SetupWindow() {
@@ -192,12 +206,31 @@ void TScoreWindow::SyncModified() {
 }
 
 LRESULT TScoreWindow::EvNewSongSetup(WPARAM, LPARAM) {
-  // Quarter notes to begin with.
+  // Quarter notes to begin with (kept aside while a selection shows its own values).
+  TEntryState& entry = TEntryState::Shared();
+  (entry.selectionShown ? entry.saved : entry.values).duration = DurQuarter;
   UpdateWindow();
   if (IsUntitled() && !IsImported()) {
     RunScoreBuilder(this, m_edit->GetState(), 0);
     SyncModified();
   }
+  return 0;
+}
+
+LRESULT TScoreWindow::EvEnterIdle(WPARAM, LPARAM) {
+  if (TApplication* app = GetApplication())
+    app->IdleAction(0);
+  return 0;
+}
+
+LRESULT TScoreWindow::EvMenuSelect(WPARAM wParam, LPARAM lParam) {
+  TQuavermarkFrame* frame = GetQuavermarkFrame();
+  return frame ? frame->SendMessage(WM_MENUSELECT, wParam, lParam) : 0;
+}
+
+LRESULT TScoreWindow::EvCommDlgHelp(WPARAM, LPARAM) {
+  if (TMusicStatusBar* bar = GetFrameStatusBar())
+    bar->ContextHelp();
   return 0;
 }
 
@@ -261,8 +294,9 @@ void TScoreWindow::EvMDIActivate(TWindow* activated, TWindow* deactivated) {
   } else if (!WasMinimized()) {
     SetEditorActive(true);
   }
-  if (TQuavermarkFrame* frame = GetQuavermarkFrame()) {
+  if (TQuavermarkFrame* frame = GetQuavermarkFrame(); frame && PartitionMenuWindow != this) {
     frame->ForEachScoreWindow(this, TScoreWindowAction::DeactivateEditor);
+    PartitionMenuWindow = this;
     bool more = false;
     const std::vector<std::string> names = CollectPartitions(*m_score, more);
     const auto found = std::find(names.begin(), names.end(), m_edit->GetPartitionName());
@@ -314,7 +348,13 @@ void TScoreWindow::EvClose() {
   if (IsPlayingWindow())
     if (TQuavermarkFrame* frame = GetQuavermarkFrame())
       frame->StopPlay();
+  // The window is out of its client's hands once it has closed (it is deleted later).
+  const auto* client = dynamic_cast<TMDIClient*>(GetParent());
   TScoreDocument::EvClose();
+  // The hint of the last window's menus goes with it.
+  if (client && client->GetMDIChildren().empty())
+    if (TMusicStatusBar* bar = GetFrameStatusBar())
+      bar->ClearHint();
 }
 
 void TScoreWindow::CmClose() { PostMessage(WM_CLOSE); }

@@ -94,6 +94,13 @@ public:
 
   // --- messages
   LRESULT EvNewSongSetup(WPARAM, LPARAM);
+  // A menu of this window (its system menu) has gone idle: the application's idle work goes on, so the
+  // play position and the tool bars keep up while the menu is open.
+  LRESULT EvEnterIdle(WPARAM source, LPARAM window);
+  // A menu item of this window was selected: the frame shows its hint.
+  LRESULT EvMenuSelect(WPARAM wParam, LPARAM lParam);
+  // The Help button of a file dialog this window runs: help for the dialog's hint id.
+  LRESULT EvCommDlgHelp(WPARAM, LPARAM);
   void EvMDIActivate(TWindow* activated, TWindow* deactivated) override;
   void EvMDISize(unsigned sizeType, const TSize& size) override;
   void EvSetFocus() override;

@@ -10,6 +10,7 @@
 #include "ntn/MusicScore.h"
 #include "shell/AppOptions.h"
 #include "shell/MessageBox.h"
+#include "shell/OptionsDialog.h"
 #include "shell/QuavermarkApp.h"
 #include "shell/QuavermarkFrame.h"
 #include "shell/StatusBar.h"
@@ -32,11 +33,18 @@ void TScoreWindow::CmPlay() {
   if (GetPlayingWindow() || !app || !frame)
     return;
   TMidiManager& ports = app->GetMidiManager();
-  if (ports.GetCount() == 0 && ShowMessage<MsgNoPlayDevices>(this) == IDCANCEL)
-    return;
+  // Yes to either question opens the options on their MIDI page; playing goes on afterwards either way.
+  const auto configure = [frame] { RunOptionsDialog(frame, OptionsMidiPage, frame->GetOptionsContext()); };
+  if (ports.GetCount() == 0) {
+    const int answer = ShowMessage<MsgNoPlayDevices>(this);
+    if (answer == IDCANCEL)
+      return;
+    if (answer == IDYES)
+      configure();
+  }
   ports.SetActive(true);
-  if (ports.TestPorts() != 0)
-    ShowMessage<MsgDeviceWarning>(this);
+  if (ports.TestPorts() != 0 && ShowMessage<MsgDeviceWarning>(this) == IDYES)
+    configure();
   if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetText("Compiling composition");
   StartPlay();

@@ -171,6 +171,18 @@ bool TMusicNote::NeedsLedgerLines() const {
 
 // --- Ties
 
+namespace {
+
+// A tie end changed on the note the cursor stopped at: when that note is a member, the item holding it (a
+// chord) derives its own tie flags from its members again.
+void RefreshHolder(TMusicStaff& staff, const TSimpleNtnIdx& cursor, const TMusicNote& note) {
+  TNotatedItem* holder = staff.GetItem(cursor.GetIndex());
+  if (holder && holder != &note && holder->IsNoteLike())
+    static_cast<TSongNote*>(holder)->Refresh();
+}
+
+} // namespace
+
 void TMusicNote::OnInsert(TMusicStaff& staff, int index) {
   const int position = m_position;
   ClearAttribute(AttrTieIn);
@@ -187,6 +199,7 @@ void TMusicNote::OnInsert(TMusicStaff& staff, int index) {
       after->SetAttribute(AttrTieIn);
       after->SetTieDirection(GetTieDirection());
     }
+    RefreshHolder(staff, cursor, *after);
   }
 }
 
@@ -203,6 +216,7 @@ void TMusicNote::OnRemove(TMusicStaff& staff, int index) {
     after->SetAttribute(AttrTieIn);
     after->SetTieDirection(GetTieDirection());
   }
+  RefreshHolder(staff, cursor, *after);
 }
 
 void TMusicNote::Audit(TMusicStaff& staff, int index) {

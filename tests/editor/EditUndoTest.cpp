@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "editor/Clipboard.h"
 #include "editor/EditDelete.h"
 #include "editor/EditFixture.h"
 #include "editor/EditUndo.h"
+#include "ntn/BarLineData.h"
+#include "ntn/ChordData.h"
+#include "ntn/ClefData.h"
 #include "ntn/KeyData.h"
 #include "ntn/Lyrics.h"
 #include "ntn/MusicNote.h"
 #include "ntn/NotatedItem.h"
+#include "ntn/SpecialEnding.h"
 
 namespace {
 
@@ -105,7 +110,9 @@ TEST_F(EditUndo, ADamagedRecordRestoresNothingAndKeepsItsStep) {
                {"a staff that does not exist", {5, 1, 0, 0, 1, 1}},
                {"a run into the closing bar line", {0, 1, 9, 0, 1, 1}},
                {"a run at item 0", {0, 0, 1, 0, 1, 1}},
-               {"a negative count", {0, 1, -1, 0, 1, 1}}};
+               {"a negative count", {0, 1, -1, 0, 1, 1}},
+               {"a key context on a note", {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0}},
+               {"key contexts cut short", {0, 1, 0, 0, 1, 1, 1}}};
   for (const auto& c : cases) {
     TQMXSegRamStream record(100);
     for (const int word : c.words)
@@ -154,6 +161,93 @@ TEST_F(EditUndo, UndoOfAKeySignatureGivesTheNextKeyItsContextBack) {
   ASSERT_TRUE(Do(146));
   ASSERT_TRUE(CmUndo(fx.state));
   EXPECT_TRUE(Bytes() == before);
+}
+
+// Appends the items before the staff's closing bar line, each inserted as the editor inserts.
+void Append(TMusicStaff& staff, std::vector<std::unique_ptr<TNotatedItem>> items) {
+  for (auto& item : items)
+    ASSERT_TRUE(staff.InsertItem(std::move(item), staff.GetLastIndex()));
+}
+
+std::unique_ptr<TNotatedItem> Ending(uint32_t passes) {
+  auto ending = std::make_unique<TSpecialEnding>();
+  ending->SetEndings(passes);
+  return ending;
+}
+
+std::vector<std::unique_ptr<TNotatedItem>> Items(std::initializer_list<TNotatedItem*> items) {
+  std::vector<std::unique_ptr<TNotatedItem>> owned;
+  for (TNotatedItem* item : items)
+    owned.emplace_back(item);
+  return owned;
+}
+
+const TKeyData* LastKey(const TMusicStaff& staff) {
+  for (int i = staff.GetLastIndex(); i > 0; --i)
+    if (staff.GetItem(i)->GetItemType() == ItemKeySignature)
+      return static_cast<const TKeyData*>(staff.GetItem(i));
+  return nullptr;
+}
+
+// A key signature far after an edit takes its clef and previous key from what stands before it in play
+// order: here the first ending is skipped on the way to it, so it stands under the treble clef though a bass
+// clef stands nearer before it. A paste of an alto clef and a key into the second ending changes that
+// context, and undo and redo give it back exactly as it was on each side.
+TEST_F(EditUndo, APastedClefAndKeyGiveALaterKeyItsPlayOrderContextBack) {
+  // The checking editor brings the clipboard of the edits.
+  TRandomEditor editor(fx.state, fx.entry, 1, false);
+  TMusicStaff& staff = fx.Staff();
+  Append(staff, Items({new TBarLineData(BarMasterRepeatOpen), new TClefData(ClefTreble), new TMusicNote(0),
+                       new TBarLineData(BarSingle), Ending(1).release(), new TClefData(ClefBass), new TMusicNote(0),
+                       new TBarLineData(BarMasterRepeatClose), Ending(2).release()}));
+  const int secondEnding = staff.GetLastIndex();
+  for (int bar = 0; bar < 4; ++bar)
+    Append(staff, Items({new TMusicNote(0), new TBarLineData(BarSingle)}));
+  Append(staff, Items({new TKeyData(0x1, 0), new TMusicNote(0)}));
+  ASSERT_EQ(LastKey(staff)->GetContextClef(), ClefTreble);
+
+  // The clip: an alto clef and a key of two flats, from a staff of their own.
+  fx.score->AddStaff(std::make_unique<TMusicStaff>());
+  fx.state.SetActiveStaff(1);
+  Append(fx.Staff(), Items({new TClefData(ClefAlto), new TKeyData(0, 0x3)}));
+  fx.state.SetInsertionPoint(1, 3);
+  ASSERT_TRUE(Copy(fx.state));
+
+  fx.state.SetActiveStaff(0);
+  fx.state.SetCursor(secondEnding);
+  const TRandomEditor::TStepResult pasted =
+      editor.StepWith([&] { return Paste(fx.state, fx.entryState) ? "paste" : "paste refused"; });
+  ASSERT_TRUE(pasted.recorded) << pasted.what;
+  EXPECT_TRUE(pasted.sound) << pasted.what;
+  EXPECT_EQ(LastKey(staff)->GetContextClef(), ClefAlto);
+  EXPECT_EQ(LastKey(staff)->GetPreviousFlats(), 0x3);
+  ASSERT_TRUE(CmUndo(fx.state));
+  EXPECT_EQ(LastKey(staff)->GetContextClef(), ClefTreble);
+  EXPECT_EQ(LastKey(staff)->GetPreviousFlats(), 0);
+}
+
+// Deleting the note a tie starts from takes the tie end off the chord member it reaches bars later, and off
+// the chord, whose own tie flag follows its members: undo and redo give both back as they were.
+TEST_F(EditUndo, DeletingATiedNoteRoundTripsTheChordItReaches) {
+  TMusicStaff& staff = fx.Staff();
+  Append(staff, Items({new TMusicNote(-1, DurQuarter, AttrMask(AttrTieOut)), new TBarLineData(BarSingle)}));
+  for (int bar = 0; bar < 3; ++bar)
+    Append(staff, Items({new TMusicNote(3), new TBarLineData(BarSingle)}));
+  std::unique_ptr<TMusicNote> low = std::make_unique<TMusicNote>(-1);
+  std::unique_ptr<TMusicNote> high = std::make_unique<TMusicNote>(-5);
+  auto* chord = new TChordData(low, high);
+  Append(staff, Items({chord}));
+  ASSERT_TRUE(chord->HasAttribute(AttrTieIn));
+  fx.state.SetCursor(1);
+  TRandomEditor editor(fx.state, fx.entry, 1, false);
+  const TRandomEditor::TStepResult deleted =
+      editor.StepWith([&] { return DeleteForward(fx.state, fx.entryState) ? "delete" : "delete refused"; });
+  ASSERT_TRUE(deleted.recorded) << deleted.what;
+  EXPECT_TRUE(deleted.sound) << deleted.what;
+  // Undo and redo put other items in the staff's place: the chord is looked up again.
+  const TNotatedItem* after = staff.GetItem(staff.GetLastIndex() - 1);
+  ASSERT_EQ(after->GetItemType(), ItemChord);
+  EXPECT_FALSE(static_cast<const TChordData*>(after)->HasAttribute(AttrTieIn));
 }
 
 TEST_F(EditUndo, TheLyricsStepRestoresTheLyricsAndTheLowerBoundary) {

@@ -3,8 +3,10 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/ScoreDrawInfo.h"
 #include "drawing/StaffDrawInfo.h"
+#include "editor/EditUndo.h"
 #include "editor/EntryState.h"
 #include "editor/ItemPrototypes.h"
+#include "editor/LyricsDialog.h"
 #include "editor/NoteEntry.h"
 #include "editor/ScoreBuilder.h"
 #include "editor/ScoreEdit.h"
@@ -122,6 +124,7 @@ protected:
 
 TEST_F(ScoreWindowTest, ANewSongIsUntitledModifiedWithOneStaffAndOpensTheBuilder) {
   bool builderOpened = false;
+  TEntryState::Shared().values.duration = 4;
   auto* window = new TScoreWindow(*Client, "<SONG01>", std::make_unique<TMusicScore>(TSongInfo{}));
   ASSERT_TRUE(window->Create());
   // Queued after the window's own setup message, so it runs inside the builder's loop.
@@ -131,6 +134,7 @@ TEST_F(ScoreWindowTest, ANewSongIsUntitledModifiedWithOneStaffAndOpensTheBuilder
   });
   RunEventLoopUntil([&] { return builderOpened; }, 5000);
   EXPECT_TRUE(builderOpened);
+  EXPECT_EQ(TEntryState::Shared().values.duration, 2) << "a new window enters quarter notes";
   EXPECT_TRUE(window->IsUntitled());
   EXPECT_TRUE(window->IsModified());
   ASSERT_EQ(window->GetScore()->GetStaffCount(), 1);
@@ -478,6 +482,38 @@ TEST_F(ScoreWindowTest, SizesAndColoursOutsideTheirRangesAreKeptInside) {
     window->CloseWindow();
     RunEventLoopFor(10);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreWindowTest, TheLyricsCommandOpensTheDialogOnTheActiveStaffWhenNothingIsSelected) {
+  TScoreWindow* window = Open(ScoreOf({"Main", "Bass"}, 2));
+  TScoreEdit& edit = window->GetEditor();
+  const auto enabled = [&edit] {
+    TCommandState state(CmdLyrics);
+    edit.EvCommandEnable(state);
+    return state.Enabled;
+  };
+  edit.SetActiveLook(true);
+  edit.SetCursor(2);
+  EXPECT_TRUE(enabled());
+  edit.SetCursor(4, true);
+  EXPECT_FALSE(enabled()) << "with a selection";
+  edit.SetCursor(4);
+  edit.SetActiveLook(false);
+  EXPECT_FALSE(enabled()) << "with the inactive look";
+  edit.SetActiveLook(true);
+
+  ASSERT_TRUE(edit.SelectStaff(1));
+  const TMusicStaff* opened = nullptr;
+  WhenOpen<TMainLyricDlg>([&opened](TMainLyricDlg& dialog) {
+    opened = &dialog.GetStaff();
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(edit.EvCommand(CmdLyrics));
+  EXPECT_EQ(opened, window->GetScore()->GetStaff(1));
 }
 
 } // namespace

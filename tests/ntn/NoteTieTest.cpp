@@ -1,6 +1,7 @@
 // Ties and slurs of notes: pairing on insertion and removal, the barriers a tie search stops at, tie
 // directions, and the audit and walk steps that carry ties and slurs along a staff.
 #include "ntn/BarLineData.h"
+#include "ntn/ChordData.h"
 #include "ntn/ClefData.h"
 #include "ntn/FlowDirection.h"
 #include "ntn/ItemFactory.h"
@@ -227,4 +228,24 @@ TEST(NoteSlur, TheWalkOpensAndClosesTheRunningSlur) {
   member.AdvanceTime(running);
   EXPECT_EQ(running.GetTime(), 288);
   EXPECT_FALSE(running.IsInSlur());
+}
+
+TEST(NoteTie, AChordReachedByATieTakesItsTieFlagFromItsMembers) {
+  TMusicStaff staff;
+  Insert(staff, std::make_unique<TBarLineData>(BarSingle));
+  std::unique_ptr<TMusicNote> low = MakeNote(2);
+  std::unique_ptr<TMusicNote> high = MakeNote(-2);
+  auto made = std::make_unique<TChordData>(low, high);
+  TChordData* chord = made.get();
+  Insert(staff, std::move(made));
+  TMusicNote* member = chord->FindNoteAt(2);
+  ASSERT_NE(member, nullptr);
+  // A tied note at the member's position, in the bar before: the member and the chord are tied into.
+  ASSERT_TRUE(staff.InsertItem(MakeNote(2, TieOut), 1));
+  EXPECT_TRUE(member->HasAttribute(AttrTieIn));
+  EXPECT_TRUE(chord->HasAttribute(AttrTieIn));
+  // The note goes again: the tie end goes from the member and from the chord alike.
+  ASSERT_NE(staff.DetachItem(1), nullptr);
+  EXPECT_FALSE(member->HasAttribute(AttrTieIn));
+  EXPECT_FALSE(chord->HasAttribute(AttrTieIn));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/owl/CommandEnabler.h"
 #include "platform/owl/FrameWindow.h"
+#include "platform/owl/Menu.h"
 #include "platform/owl/Services.h"
 #include "platform/win/SystemMetrics.h"
 
@@ -141,14 +142,25 @@ void TApplication::AboutToBlock() {
   m_inIdle = false;
 }
 
+void TApplication::SendMenuIdle(const QWidget& popup) {
+  // The menu's owner first, then its parents (a control's menu reaches the window it sits in); the main window when
+  // none of them answers, or for a popup of no window of ours.
+  for (TWindow* w = GetMenuOwner(&popup); w; w = w->GetParent()) {
+    LRESULT result = 0;
+    if (w->DispatchMessage(WM_ENTERIDLE, MSGF_MENU, static_cast<LPARAM>(w->GetHandle()), result))
+      return;
+  }
+  m_mainWindow->SendMessage(WM_ENTERIDLE, MSGF_MENU, static_cast<LPARAM>(m_mainWindow->GetHandle()));
+}
+
 void TApplication::RunIdle() {
   if (m_eventSeen)
     m_idleCount = 0;
   m_eventSeen = false;
   m_repeatDue = false;
   QWidget* modal = QApplication::activeModalWidget();
-  if (QApplication::activePopupWidget() && m_mainWindow) {
-    m_mainWindow->SendMessage(WM_ENTERIDLE, MSGF_MENU, static_cast<LPARAM>(m_mainWindow->GetHandle()));
+  if (QWidget* popup = QApplication::activePopupWidget(); popup && m_mainWindow) {
+    SendMenuIdle(*popup);
   } else if (modal) {
     if (TWindow* window = TWindow::FromWidget(modal))
       window->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, static_cast<LPARAM>(window->GetHandle()));

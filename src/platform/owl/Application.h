@@ -6,8 +6,9 @@
 // each repeated call after the repeat interval (so a program whose idle work never ends, such as a play
 // highlight following the music, does not keep the processor busy); after false nothing runs until an
 // event arrives. Inside a modal dialog or a menu the windows get WM_ENTERIDLE instead (MSGF_DIALOGBOX to
-// the dialog, MSGF_MENU to the main window), once each time the queue empties, and their handlers call
-// IdleAction(-1) themselves.
+// the dialog; MSGF_MENU to the window the menu reports to, see GetMenuOwner, or the first of its parents
+// that answers, else the main window), once each time the queue empties, and their handlers call
+// IdleAction themselves.
 #pragma once
 
 #include "platform/owl/Accelerators.h"
@@ -18,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+class QWidget;
 class TFrameWindow;
 class TAppEventFilter;
 
@@ -104,6 +106,8 @@ private:
   friend class TAppEventFilter;
   void AboutToBlock();
   void RunIdle();
+  // WM_ENTERIDLE for the open popup to the window it reports to.
+  void SendMenuIdle(const QWidget& popup);
 
   std::unique_ptr<TFrameWindow> m_mainWindow;
   TAccelTable m_accelerators;

@@ -164,6 +164,8 @@ QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
   frame->resize(400, 300);
   m_sizeFilter = std::make_unique<TMDIChildSizeFilter>(*this);
   frame->installEventFilter(m_sizeFilter.get());
+  if (QMenu* system = frame->systemMenu())
+    ConnectSystemMenu(system, *this);
   if (area)
     area->addSubWindow(frame);
   frame->show();

@@ -20,9 +20,16 @@ unsigned CommandOf(const QAction* action) { return action->property(CommandPrope
 
 void AddTo(QWidget* menu, QAction* action) { menu->addAction(action); }
 
+const char* const MenuOwnerProperty = "qvMenuOwner";
+
+void SetMenuOwner(QWidget* popup, const TWindow& owner) {
+  popup->setProperty(MenuOwnerProperty, QVariant::fromValue(owner.GetHandle()));
+}
+
 void ConnectPopup(QMenu* popup, TWindow* owner) {
   if (!owner)
     return;
+  SetMenuOwner(popup, *owner);
   const HWND handle = owner->GetHandle();
   QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, handle] {
     if (TWindow* w = TWindow::FromHandle(handle))
@@ -237,7 +244,34 @@ void TMenuItemEnabler::SetCheck(int state) {
 
 // --- popups
 
+TWindow* GetMenuOwner(const QWidget* popup) {
+  for (const QWidget* w = popup; qobject_cast<const QMenu*>(w); w = w->parentWidget()) {
+    const QVariant handle = w->property(MenuOwnerProperty);
+    if (handle.isValid())
+      return TWindow::FromHandle(handle.value<HWND>());
+  }
+  return nullptr;
+}
+
+// Qt's system menu items carry no system command of their own; each reports as the first of the system
+// commands, since the frame only tells a system menu item from the rest.
+constexpr unsigned SystemMenuItemId = 0xF000;
+
+void ConnectSystemMenu(QMenu* menu, TWindow& owner) {
+  SetMenuOwner(menu, owner);
+  const HWND handle = owner.GetHandle();
+  QObject::connect(menu, &QMenu::hovered, menu, [handle](QAction* action) {
+    if (TWindow* w = TWindow::FromHandle(handle); w && !action->isSeparator())
+      w->SendMessage(WM_MENUSELECT, MakeCommandParam(SystemMenuItemId, MF_SYSMENU), 1);
+  });
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [handle] {
+    if (TWindow* w = TWindow::FromHandle(handle))
+      w->SendMessage(WM_MENUSELECT, MakeCommandParam(0, MF_MENUCLOSED), 0);
+  });
+}
+
 unsigned TrackPopupMenu(QMenu& menu, const TPoint& screenPoint, TWindow& owner) {
+  SetMenuOwner(&menu, owner);
   bool owned = false;
   for (const QAction* a : menu.actions())
     owned = owned || a->property(OwnedProperty).isValid();

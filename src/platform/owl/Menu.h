@@ -32,6 +32,15 @@ std::unique_ptr<QMenu> CreatePopupMenu(const TMenuTemplate& items, TWindow* owne
 // Runs the enablers of the popup's command items through the owner's route; done each time it opens.
 void EnableMenuItems(QMenu* menu, TWindow& owner);
 
+// The window a popup reports to while it is open: its item selections (WM_MENUSELECT) and its idle time
+// (WM_ENTERIDLE, see Application.h). It is the owner the popup was filled or tracked for, else that of the
+// menu it opens from; null for a popup of no window of ours (a combo box's list).
+TWindow* GetMenuOwner(const QWidget* popup);
+// A window's system menu (the MDI child's, which Qt builds): its items report to the window as items of a
+// system menu (MF_SYSMENU), so the frame shows no hint of ours for them, and its idle time goes to the
+// window.
+void ConnectSystemMenu(QMenu* menu, TWindow& owner);
+
 // The items of one menu bar or popup, by position (0 first) or by command id.
 class TMenu {
 public:

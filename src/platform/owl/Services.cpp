@@ -3,6 +3,7 @@
 #include "platform/owl/ServiceSlot.h"
 #include "platform/owl/Window.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -109,6 +110,21 @@ std::string DesktopFileFilter(const std::string& filter) {
 
 namespace {
 
+// The desktop's own dialog has no room for a button of ours, so a dialog with Help is Qt's own. The press
+// reaches the owner as the message a common dialog's Help button sends, while the dialog stays open.
+void AddHelpButton(QFileDialog& dialog, TWindow* owner) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  if (!buttons)
+    return;
+  QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+  const HWND handle = owner ? owner->GetHandle() : 0;
+  QObject::connect(help, &QPushButton::clicked, help, [handle] {
+    if (TWindow* w = TWindow::FromHandle(handle))
+      w->SendMessage(RegisterWindowMessage(CommDlgHelpMessage));
+  });
+}
+
 class TQtFileDialogs : public TFileDialogService {
 public:
   std::string Run(TWindow* owner, const TFileDialogRequest& r) override {
@@ -121,6 +137,8 @@ public:
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!r.FileName.empty() && r.FileName.find('*') == std::string::npos)
       dialog.selectFile(QString::fromStdString(r.FileName));
+    if (r.ShowHelp)
+      AddHelpButton(dialog, owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return {};
     return dialog.selectedFiles().front().toStdString();

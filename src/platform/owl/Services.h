@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TWindow;
@@ -49,6 +50,9 @@ public:
 TMessageBoxService& GetMessageBoxService();
 TMessageBoxService* SetMessageBoxService(TMessageBoxService* service);
 
+// The registered message a file dialog's Help button sends its owner.
+inline constexpr std::string_view CommDlgHelpMessage = "commdlg_help";
+
 // One open or save dialog. Filters are "Name|pattern;pattern|Name|pattern|", as the program writes them.
 struct TFileDialogRequest {
   enum TKind { Open, Save } Kind = Open;
@@ -59,6 +63,9 @@ struct TFileDialogRequest {
   std::string FileName; // proposed name or pattern
   bool OverwritePrompt = false;
   bool FileMustExist = false;
+  // A Help button whose press sends the owner the registered message "commdlg_help" (the owner shows the
+  // help of the hint it set for the dialog).
+  bool ShowHelp = false;
 };
 
 class TFileDialogService {
