@@ -154,6 +154,8 @@ int TScoreEdit::ItemTime(int itemIndex) const {
 QWidget* TScoreEdit::CreateWidget(QWidget* parentWidget) {
   QWidget* widget = TWindow::CreateWidget(parentWidget);
   widget->setFocusPolicy(Qt::StrongFocus);
+  // Moves without a button come too: one of them is how a drag whose release went elsewhere ends.
+  widget->setMouseTracking(true);
   widget->setAutoFillBackground(true);
   ApplyBackground(*widget);
   m_hBar = new QScrollBar(Qt::Horizontal, widget);
@@ -744,26 +746,10 @@ void TScoreEdit::EvSetFocus() {
 }
 
 void TScoreEdit::EvKillFocus() {
+  EndMouseTracking();
   m_caret->Detach();
   if (TMusicStatusBar* bar = GetFrameStatusBar())
     bar->SetMessageText(" ");
-}
-
-void TScoreEdit::EvLButtonDown(unsigned modKeys, const TPoint& point) {
-  if (!HasFocus())
-    SetFocus();
-  if (modKeys & (MK_CONTROL | MK_MBUTTON | MK_RBUTTON))
-    return;
-  const int y = point.y - m_yOffset;
-  if (modKeys & MK_SHIFT)
-    MoveCaretToPoint(point.x, y, true);
-  else
-    ClickAt(point.x, y);
-}
-
-void TScoreEdit::EvMouseMove(unsigned modKeys, const TPoint& point) {
-  if (modKeys & MK_LBUTTON)
-    MoveCaretToPoint(point.x, point.y - m_yOffset, true);
 }
 
 // --- the editing logic's host

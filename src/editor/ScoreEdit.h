@@ -29,6 +29,7 @@ class TScoreDrawInfo;
 class TStaffDrawInfo;
 class TStaffWalk;
 class TUndoActionMgr;
+enum class TPopupButton;
 
 // The scroll bar actions the control answers (thumb tracking is not one of them).
 enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, EndScroll };
@@ -156,10 +157,35 @@ public:
 
   void EvSetFocus() override;
   void EvKillFocus() override;
+
+  // --- mouse (ScoreEditMouse.cpp, ScoreEditPopup.cpp)
+  // The timer that scrolls a drag on while the pointer is past the left or right edge.
+  static constexpr unsigned kAutoScrollTimer = 1;
+  static constexpr unsigned kAutoScrollPeriod = 30; // milliseconds
   // A press makes the line under it active and puts the insertion point there (with Shift, extends the
-  // selection to it); moving with the left button held extends the selection.
+  // selection to it), then a drag selection runs until the release: moves extend the selection, and
+  // while the pointer is past the left or right edge the timer extends it by one item a tick, scrolling
+  // the view. Each event is handled and returns; no handler waits for the next one.
   void EvLButtonDown(unsigned modKeys, const TPoint& point) override;
   void EvMouseMove(unsigned modKeys, const TPoint& point) override;
+  void EvLButtonUp(unsigned modKeys, const TPoint& point) override;
+  void EvLButtonDblClk(unsigned modKeys, const TPoint& point) override;
+  void EvTimer(unsigned id) override;
+  // Set while a drag selection runs; the other buttons do nothing meanwhile.
+  bool IsMouseTracking() const { return m_mouseTracking; }
+  // Ends a drag selection (release, capture taken, focus lost, window gone): the timer stops and the
+  // capture is released. Nothing happens when none runs.
+  void EndMouseTracking();
+  // Selects the bar at the insertion point with its opening bar line (in the first bar from item 1).
+  void SelectBar();
+  // The popups of "DynamicMenus": the middle button shows popup 0 at the mouse; the right button popup
+  // 2 with a selection, popup 1 without (after moving the insertion point there when RtMouseSetsInsPt
+  // is on, and then at the new caret point).
+  void EvMButtonDown(unsigned modKeys, const TPoint& point) override;
+  void EvRButtonDown(unsigned modKeys, const TPoint& point) override;
+  // Popup 2 with a selection, popup 1 without, at the caret, chosen with the left button (the "`" and
+  // "~" keys); the caret is brought into view first.
+  void PopupMenuAtCaret();
 
   // --- keys and commands (ScoreEditKeys.cpp, ScoreEditCommands.cpp)
   TNoteEntry& GetNoteEntry() const { return *m_noteEntry; }
@@ -181,6 +207,7 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void SetupWindow() override;
+  void CleanupWindow() override;
 
 private:
   bool ActivateLine(int line, int x, int y, bool keepCaretX);
@@ -218,6 +245,16 @@ private:
   TRect m_initialRect;
   QScrollBar* m_hBar = nullptr;
   QScrollBar* m_vBar = nullptr;
+
+  // --- mouse
+  void DragTo(const TPoint& point);
+  void StopAutoScroll();
+  // -1 past the left edge, 1 past the right edge, 0 between them.
+  int DragEdge(int x) const;
+  void ShowDynamicMenu(int submenu, const TPoint& point, TPopupButton button);
+  bool m_mouseTracking = false;
+  bool m_autoScrolling = false;
+  TPoint m_dragPoint;
 
   // --- keys and commands
   // The line of the index made active at the caret's x, at its middle line.

@@ -113,8 +113,8 @@ void TScoreEdit::EvChar(unsigned character, unsigned repeatCount, unsigned flags
     ::RemoveChordMember(m_state);
     break;
   case TEditCharAction::Popup:
-    // The popup menu opens at the caret, which must be in view first.
-    EnsureCaretVisible();
+    // The insertion or selection popup at the caret, which comes into view first.
+    PopupMenuAtCaret();
     return;
   }
   NotifyModified();

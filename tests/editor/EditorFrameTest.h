@@ -18,7 +18,7 @@ protected:
   void SetUp() override {
     Saved = AppOptions;
     Client = new TMDIClient;
-    auto frame = std::make_unique<TMDIFrame>("frame", Client);
+    auto frame = MakeFrame(Client);
     Frame = frame.get();
     App.SetMainWindow(std::move(frame));
     ASSERT_TRUE(Frame->Create());
@@ -26,6 +26,10 @@ protected:
     Frame->Show(SW_SHOW);
   }
   void TearDown() override { AppOptions = Saved; }
+  // The frame the windows open in; a test may give one that records what reaches it.
+  virtual std::unique_ptr<TMDIFrame> MakeFrame(TMDIClient* client) {
+    return std::make_unique<TMDIFrame>("frame", client);
+  }
 
   std::array<int32_t, TOption::Count> Saved;
   TApplication App{"test"};

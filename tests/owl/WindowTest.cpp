@@ -87,7 +87,13 @@ public:
     Threads.push_back(std::this_thread::get_id());
     return 0;
   }
-  void EvTimer(unsigned id) override { Timers.push_back(id); }
+  void EvTimer(unsigned id) override {
+    Timers.push_back(id);
+    if (id == KillInHandler)
+      KilledInHandler = KillTimer(id);
+  }
+  unsigned KillInHandler = 0;
+  bool KilledInHandler = false;
   bool EvCommand(unsigned id) override {
     Commands.push_back(id);
     return true;
@@ -147,6 +153,21 @@ TEST(RealTimeWindowTimers, EachIdFiresUntilItIsKilled) {
   // Timer 2 goes on; by its second firing timer 1, every 10 ms before, would have fired too.
   ASSERT_TRUE(RunEventLoopUntil([&] { return std::count(receiver.Timers.begin(), receiver.Timers.end(), 2u) >= 2; }));
   EXPECT_EQ(0, std::count(receiver.Timers.begin(), receiver.Timers.end(), 1u));
+}
+
+TEST(RealTimeWindowTimers, ATimerKilledInItsOwnHandlerStopsAndCanBeSetAgain) {
+  TReceiver receiver;
+  receiver.KillInHandler = 3;
+  receiver.SetTimer(3, 5);
+  ASSERT_TRUE(RunEventLoopUntil([&] { return !receiver.Timers.empty(); }));
+  EXPECT_TRUE(receiver.KilledInHandler);
+  RunEventLoopFor(40);
+  EXPECT_EQ((std::vector<unsigned>{3}), receiver.Timers);
+  EXPECT_FALSE(receiver.KillTimer(3)); // already stopped
+  receiver.SetTimer(3, 5);
+  ASSERT_TRUE(RunEventLoopUntil([&] { return receiver.Timers.size() == 2; }));
+  RunEventLoopFor(40);
+  EXPECT_EQ(2u, receiver.Timers.size());
 }
 
 TEST(Windows, ChildrenAreCreatedWithTheParentAndFoundFromTheirWidgets) {

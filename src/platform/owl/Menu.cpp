@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 namespace {
 
@@ -64,6 +65,21 @@ QAction* NewCommand(QWidget* menu, unsigned id, const std::string& text, TWindow
   AddTo(menu, action);
   return action;
 }
+
+// Swallows the right button's clicks on a popup's items, so only the left button chooses one; a click
+// outside the menu still reaches it and closes it.
+class TLeftButtonOnly : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+      return false;
+    const auto* e = static_cast<QMouseEvent*>(event);
+    const auto* menu = qobject_cast<QWidget*>(watched);
+    return e->button() == Qt::RightButton && menu && menu->rect().contains(e->position().toPoint());
+  }
+};
 
 QAction* Find(const QWidget* menu, unsigned id) {
   for (QAction* a : menu->actions()) {
@@ -284,4 +300,18 @@ unsigned TrackPopupMenu(QMenu& menu, const TPoint& screenPoint, TWindow& owner) 
   if (!chosen->property(OwnedProperty).isValid())
     owner.PostMessage(WM_COMMAND, MakeCommandParam(CommandOf(chosen), 0), 0);
   return CommandOf(chosen);
+}
+
+QMenu* ShowPopupMenu(std::unique_ptr<QMenu> menu, const TPoint& screenPoint, TPopupButton button) {
+  QMenu* shown = menu.release();
+  if (button == TPopupButton::Left) {
+    auto* filter = new TLeftButtonOnly(shown);
+    shown->installEventFilter(filter);
+    for (QMenu* submenu : shown->findChildren<QMenu*>())
+      submenu->installEventFilter(filter);
+  }
+  // Deleted once the event that closed it is over: a chosen item's command is posted by then.
+  QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+  shown->popup(QPoint(screenPoint.x, screenPoint.y));
+  return shown;
 }

@@ -93,3 +93,14 @@ private:
 // Shows the popup at the point (screen coordinates) until an item is chosen or the menu is dismissed. A
 // chosen command is posted to the owner; returns it, or 0.
 unsigned TrackPopupMenu(QMenu& menu, const TPoint& screenPoint, TWindow& owner);
+
+// Which mouse button chooses the items of a popup: Right lets either button choose (a menu opened by a
+// right click chooses on the release of that button); Left lets only the left button choose, and a right
+// click on an item does nothing.
+enum class TPopupButton { Left, Right };
+
+// Shows a popup built with an owner (CreatePopupMenu) at the point (screen coordinates) and returns at
+// once, so the caller's handler ends and nothing runs inside it while the menu is open: a chosen item
+// posts its command to the owner, and the menu deletes itself when it closes. Returns the menu shown,
+// valid until it closes.
+QMenu* ShowPopupMenu(std::unique_ptr<QMenu> menu, const TPoint& screenPoint, TPopupButton button);

@@ -414,7 +414,15 @@ bool TWindow::SetTimer(unsigned id, unsigned milliseconds) {
   return true;
 }
 
-bool TWindow::KillTimer(unsigned id) { return m_timers.erase(id) > 0; }
+// The timer is stopped, not deleted: KillTimer is often called from the timer's own handler, while the
+// timer is still delivering its tick.
+bool TWindow::KillTimer(unsigned id) {
+  const auto found = m_timers.find(id);
+  if (found == m_timers.end() || !found->second->isActive())
+    return false;
+  found->second->stop();
+  return true;
+}
 
 // --- mouse capture
 
@@ -504,6 +512,13 @@ TRect TWindow::GetWindowRect() const {
   const QRect frame = m_widget->isWindow() ? m_widget->frameGeometry() : m_widget->geometry();
   const QPoint topLeft = m_widget->isWindow() ? frame.topLeft() : m_widget->mapToGlobal(QPoint(0, 0));
   return {topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height()};
+}
+
+TPoint TWindow::ClientToScreen(const TPoint& point) const {
+  if (!m_widget)
+    return point;
+  const QPoint p = m_widget->mapToGlobal(QPoint(point.x, point.y));
+  return {p.x(), p.y()};
 }
 
 void TWindow::Invalidate() {

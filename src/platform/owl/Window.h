@@ -100,7 +100,9 @@ public:
   // --- idle and timers
   // The idle work of the window and its children; true when some of it wants to run again soon.
   virtual bool IdleAction(long idleCount);
+  // Starts (or restarts) the timer with the id: EvTimer(id) every so many milliseconds.
   bool SetTimer(unsigned id, unsigned milliseconds);
+  // Stops the timer; false when it was not running.
   bool KillTimer(unsigned id);
   virtual void EvTimer(unsigned id) {}
 
@@ -148,6 +150,8 @@ public:
   TRect GetClientRect() const;
   // Window rectangle in screen coordinates.
   TRect GetWindowRect() const;
+  // A point of the client area in screen coordinates (unchanged while there is no widget).
+  TPoint ClientToScreen(const TPoint& point) const;
   void Invalidate();
   void UpdateWindow();
   // A message box owned by this window, through the installed message box service.
