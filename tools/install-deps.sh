@@ -10,6 +10,7 @@ packages=(
   lilypond-fonts python3-fonttools fonts-liberation2 libmspack-dev
   libgtest-dev libgmock-dev clang
   xvfb xdotool imagemagick midicsv python3-mido sox poppler-utils libwmf-bin fonts-urw-base35
+  openbox
 )
 
 missing=()
