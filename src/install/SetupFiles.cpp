@@ -49,6 +49,7 @@ std::vector<SetupFileEntry> SetupFileTable() {
       Row("libqvplatform.so", 0, "Quavermark Platform Services Library"),
       Row("libqvmidi.so", 0, "MIDI Sequencing Engine (16 bit)"),
       Row("qvr", 0, "Quavermark Composer EXE (16 bit)"),
+      Row("libctl3dv2.so", 0, "3-D Dialog Controls Library (16 bit)"),
       Row("libqvmidi95.so", 0, "MIDI Sequencing Engine (32 bit)"),
       Row("qvr95", 0, "Quavermark Composer EXE (32 bit)"),
       Row("qvupdate", 0, "Quavermark Updater Program"),

@@ -43,7 +43,7 @@ void TAboutDlg::SetupWindow() {
   m_title->SetText(title);
 
   char line[128];
-  std::snprintf(line, sizeof line, "%sVersion %s Alpha (32 Bit)", "", version.c_str());
+  std::snprintf(line, sizeof line, VersionLineFormat, "", version.c_str());
   m_version->SetText(line);
   CenterWindowOnScreen(*GetWidget(), true);
 }

@@ -9,7 +9,15 @@
 // The program's version text, "1.30b".
 std::string GetVersionText();
 
+// The application's name and the main window's title, and the About box's version line (formatted with an
+// empty text and the version text).
+#ifdef QV_WIN16
+inline constexpr const char* ProductTitle = "Quavermark Composer";
+inline constexpr const char* VersionLineFormat = "%sVersion %s (16 Bit)";
+#else
 inline constexpr const char* ProductTitle = "Quavermark Composer Zirud95";
+inline constexpr const char* VersionLineFormat = "%sVersion %s Alpha (32 Bit)";
+#endif
 
 class TAboutDlg : public TMCTDialog {
 public:

@@ -6,6 +6,7 @@
 #include "platform/owl/CommandEnabler.h"
 #include "platform/owl/Menu.h"
 #include "platform/owl/Services.h"
+#include "platform/win/ModuleFile.h"
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
 #include "shell/QuavermarkFrame.h"
@@ -56,6 +57,7 @@ TQuavermarkApp::TQuavermarkApp(const std::string& name, const std::string& playe
   SysInfo().SetProfile("Quavermark Cadenzo", OptionsIniFile);
   SysInfo().SetRegistryMode(false);
   m_programDirectory = ProgramDirectory();
+  m_ctl3dLibrary = m_programDirectory + Ctl3dLibraryName;
   m_ports = std::make_unique<TMidiManager>();
   // Throws TXPlayerLibrary when the library cannot be loaded: the program does not start without it.
   m_player = playerLibrary.empty() ? std::make_unique<TMidiPlayer>(m_ports.get())
@@ -119,9 +121,36 @@ void TQuavermarkApp::InitInstance() {
     return;
   }
   m_initialized = true;
+  // Without the 3-D controls the program goes on with plain dialogs.
+  if (AppOptions[TOption::Enable3dControls]) {
+    try {
+      SetCtl3d(true);
+    } catch (const TXOwl& x) {
+      GetMessageBoxService().Show(nullptr, Ctl3dLoadErrorText, "ERROR", MB_OK | MB_ICONEXCLAMATION);
+      Error(x);
+    }
+  }
   m_popupMenus = DynamicMenus();
   SetAccelerators(MainMenuAccelerators());
   TApplication::InitInstance();
+}
+
+void TQuavermarkApp::SetCtl3d(bool on) {
+#ifdef QV_WIN16
+  if (on && !Ctl3dModule) {
+    Ctl3dModule = std::make_unique<TModule>(m_ctl3dLibrary, true);
+    using TCtl3dRegister = int (*)(HMODULE instance);
+    const auto registerProgram = Ctl3dModule->GetProcAddress<TCtl3dRegister>("Ctl3dRegister");
+    if (!registerProgram) {
+      Ctl3dModule.reset();
+      return;
+    }
+    registerProgram(GetProgramModule());
+  }
+  Ctl3dEnabled = on;
+#else
+  static_cast<void>(on);
+#endif
 }
 
 bool TQuavermarkApp::InstallMusicFont() {

@@ -4,8 +4,8 @@
 // program's main function.
 //
 // Start-up: the constructor (settings profile, ports, player library; a player library that cannot be
-// loaded throws TXPlayerLibrary) -> Run -> InitInstance (paths, options, music font, popup menus,
-// accelerators) -> InitMainWindow (MDI client, frame, tool tip) -> the frame's start-up continuation.
+// loaded throws TXPlayerLibrary) -> Run -> InitInstance (paths, options, music font, 3-D controls, popup
+// menus, accelerators) -> InitMainWindow (MDI client, frame, tool tip) -> the frame's start-up continuation.
 // Shutdown: the frame closes -> Run returns -> the destructor (options and history saved, player binding,
 // ports).
 #pragma once
@@ -55,8 +55,13 @@ public:
   void ShowPlayPosition();
   bool IsPlayTimerRunning() const;
 
-  // Nothing in this build: dialogs look the same either way.
-  void SetCtl3d(bool on) {}
+  // The 3-D dialog controls. The 16-bit build loads their library (once; Ctl3dLibraryName beside the
+  // program), registers the program with it and stores the switch: a library that cannot be loaded throws
+  // TXInvalidModule, one without "Ctl3dRegister" is given up and leaves the switch as it was; switching off
+  // keeps a loaded library. Nothing in the other build: dialogs look the same either way.
+  void SetCtl3d(bool on);
+  // The library SetCtl3d loads; tests give another.
+  void SetCtl3dLibrary(std::string path) { m_ctl3dLibrary = std::move(path); }
   void LoadOptions();
   void SaveOptions();
   TAppSettings& GetSettings() { return m_settings; }
@@ -100,6 +105,7 @@ private:
   std::unique_ptr<TMidiPlayer> m_player;
   std::string m_programDirectory;
   std::string m_fontResourcePath;
+  std::string m_ctl3dLibrary;
   TMenuTemplate m_popupMenus;
   std::vector<std::string> m_arguments;
   TDocumentFactory* m_factory = nullptr;
@@ -120,6 +126,10 @@ TQuavermarkApp* GetQuavermarkApp();
 // The one song buffer of the program, for playing and exporting.
 class TMidiFileBuf;
 TMidiFileBuf& GetSongBuffer();
+
+// The 3-D dialog controls library of the 16-bit build, and the box that says it could not be loaded.
+inline constexpr const char* Ctl3dLibraryName = "libctl3dv2.so";
+inline constexpr const char* Ctl3dLoadErrorText = "Load Error detected for 3d Controls Library";
 
 // The texts of the music font check's boxes.
 inline constexpr const char* MusicFontMissingText =

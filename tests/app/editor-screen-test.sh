@@ -2,54 +2,34 @@
 # The editor on a private X server: started with a score on its command line it shows its frame filling the
 # screen, with the menu bar, the score's window and the status bar; a second start hands its file over and
 # ends; the editor ends through File, Exit with status 0, having saved its options. The screenshots are kept
-# as test-output/qvr95-start.png and qvr95-second-start.png.
-#   editor-screen-test.sh PROGRAM SCORE OUTPUT-DIR
+# as test-output/NAME-start.png and NAME-second-start.png, NAME the program's file name. TITLE is the
+# frame's title (the 32-bit editor's by default).
+#   editor-screen-test.sh PROGRAM SCORE OUTPUT-DIR [TITLE]
 set -uo pipefail
-program=$1 score=$2 out=$3
+program=$1 score=$2 out=$3 title_text=${4:-Quavermark Composer Zirud95}
+name=$(basename "$program")
 
-for tool in Xvfb xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/screen-session.sh" xdotool import convert compare
 
-work=$(mktemp -d)
-xvfb=0 pid=0
-cleanup() {
-  [ "$pid" -ne 0 ] && kill "$pid" 2>/dev/null
-  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# A display number of its own, chosen by the server, so that parallel runs never meet.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "the X server did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-export QV_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$QV_CONFIG_DIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 # The ports open only while playing: no sound device is touched.
 printf '[Quavermark Composer Options]\nMidiPortUsage=1\n' >"$QV_CONFIG_DIR/QVR.INI"
 cp "$score" "$work/song.qvr"
 
 "$program" "$work/song.qvr" >"$work/program.log" 2>&1 &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quavermark Composer Zirud95$' | head -n1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title_text}\$" | head -n1)
 [ -n "$window" ] || { cat "$work/program.log"; fail "the frame did not appear"; }
 sleep 2 # the start-up continuation opens the file and paints
 
 mkdir -p "$out"
-import -window root "$out/qvr95-start.png" || fail "no screenshot"
+import -window root "$out/${name}-start.png" || fail "no screenshot"
 
 # The frame fills the screen.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -ge 700 ] || fail "the frame is ${WIDTH}x${HEIGHT}, not the screen"
 # The score's window stands on the grey of the MDI client: its title bar is another colour than the
 # client's free area.
-pixel() { convert "${3:-$out/qvr95-start.png}" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}'; }
+pixel() { convert "${3:-$out/${name}-start.png}" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}'; }
 # The first score window's caption runs below the menu bar and the "File" and "Notes" tool bars.
 caption_y=96
 title=$(pixel 150 $caption_y)
@@ -64,11 +44,11 @@ cp "$score" "$work/second.qvr"
 timeout 30 "$program" "$work/second.qvr" >"$work/second.log" 2>&1 || { cat "$work/second.log"; fail "the second start did not hand its file over"; }
 kill -0 "$pid" 2>/dev/null || fail "the editor ended when a second start handed it a file"
 sleep 1
-import -window root "$out/qvr95-second-start.png" || fail "no screenshot"
+import -window root "$out/${name}-second-start.png" || fail "no screenshot"
 # The second score's window comes in front: the first one's title bar loses the active colour, and a
 # window's worth of the screen (more than 300 by 200 pixels) has changed.
-[ "$(pixel 150 $caption_y "$out/qvr95-second-start.png")" != "$title" ] || fail "the handed-over file has no window in front"
-changed=$(compare -metric AE "$out/qvr95-start.png" "$out/qvr95-second-start.png" null: 2>&1 | cut -d' ' -f1)
+[ "$(pixel 150 $caption_y "$out/${name}-second-start.png")" != "$title" ] || fail "the handed-over file has no window in front"
+changed=$(compare -metric AE "$out/${name}-start.png" "$out/${name}-second-start.png" null: 2>&1 | cut -d' ' -f1)
 [ "${changed%.*}" -gt 60000 ] || fail "the handed-over file has no window ($changed pixels changed)"
 
 # File, Exit: the menu is opened with the mouse (no window manager gives the frame the keyboard), then its
@@ -88,4 +68,4 @@ for _ in $(seq 100); do
 done
 [ "$status" -eq 0 ] || { cat "$work/program.log"; fail "the program did not end cleanly (status $status)"; }
 grep -q '^StatusBarEnabled=1' "$QV_CONFIG_DIR/QVR.INI" || fail "the options were not saved at exit"
-echo "ok: screenshot $out/qvr95-start.png"
+echo "ok: screenshot $out/${name}-start.png"

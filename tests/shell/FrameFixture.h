@@ -14,6 +14,7 @@
 #include "shell/SysInfo.h"
 
 #include "common/EventLoop.h"
+#include "common/ScriptedFileDialogs.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -71,21 +72,6 @@ public:
     return window;
   }
   std::vector<TProbeScoreWindow*> Windows;
-};
-
-class TScriptedFileDialogs : public TFileDialogService {
-public:
-  TScriptedFileDialogs() : m_previous(SetFileDialogService(this)) {}
-  ~TScriptedFileDialogs() override { SetFileDialogService(m_previous); }
-  std::string Run(TWindow*, const TFileDialogRequest& request) override {
-    Requests.push_back(request);
-    return Answer;
-  }
-  std::vector<TFileDialogRequest> Requests;
-  std::string Answer;
-
-private:
-  TFileDialogService* m_previous;
 };
 
 class TRecordingHelp : public THelpService {

@@ -4,7 +4,7 @@
 #include "platform/gdi/QtDC.h"
 #include "win16/PageFiles.h"
 
-#include "common/QtTestApp.h"
+#include "common/QtWidgetsTestApp.h"
 #include "common/TempConfigDir.h"
 
 #include <QClipboard>

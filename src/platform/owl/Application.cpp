@@ -3,6 +3,7 @@
 #include "platform/owl/CommandEnabler.h"
 #include "platform/owl/FrameWindow.h"
 #include "platform/owl/Menu.h"
+#include "platform/owl/Services.h"
 #include "platform/win/SystemMetrics.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,6 +17,20 @@ TApplication* Current = nullptr;
 }
 
 TApplication* GetApplicationObject() { return Current; }
+
+TXInvalidModule::TXInvalidModule(const std::string& name, const std::string& reason)
+    : TXOwl("The library \"" + name + "\" could not be loaded" + (reason.empty() ? "." : ": " + reason)) {}
+
+TModule::TModule(std::string name, bool shouldLoad) : m_name(std::move(name)) {
+  if (shouldLoad && !m_library.Load(m_name))
+    throw TXInvalidModule(m_name, m_library.GetError());
+}
+
+TModule::~TModule() = default;
+
+int TModule::Error(const TXOwl& x) {
+  return GetMessageBoxService().Show(nullptr, x.what(), OwlExceptionCaption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
 
 std::string TModule::ProgramDirectory() {
   QString dir = QCoreApplication::applicationDirPath();

@@ -13,24 +13,54 @@
 
 #include "platform/owl/Accelerators.h"
 #include "platform/owl/EventHandler.h"
+#include "platform/win/SharedLibrary.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class QWidget;
 class TFrameWindow;
 class TAppEventFilter;
 
+// The exceptions of the window framework.
+class TXOwl : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A library that a module was asked to load could not be loaded.
+class TXInvalidModule : public TXOwl {
+public:
+  TXInvalidModule(const std::string& name, const std::string& reason);
+};
+
+// The caption of the framework's exception report.
+inline constexpr const char* OwlExceptionCaption = "ObjectWindows Exception";
+
 class TModule {
 public:
   explicit TModule(std::string name) : m_name(std::move(name)) {}
-  virtual ~TModule() = default;
+  // A module over the shared library at the path `name`, loaded now when `shouldLoad`; one that cannot be
+  // loaded throws TXInvalidModule. The library is unloaded with the module.
+  TModule(std::string name, bool shouldLoad);
+  virtual ~TModule();
+  TModule(const TModule&) = delete;
+  TModule& operator=(const TModule&) = delete;
   const std::string& GetName() const { return m_name; }
+  bool IsLoaded() const { return m_library.IsLoaded(); }
+  // The library's export, null when it has none (or nothing is loaded).
+  void* GetProcAddress(const char* name) const { return m_library.Find(name); }
+  template <typename F> F GetProcAddress(const char* name) const { return m_library.Find<F>(name); }
   // The directory of the running program, ending in '/'.
   static std::string ProgramDirectory();
+  // The framework's exception report: the exception's text in a box with the caption above (stop icon,
+  // OK); returns the button chosen.
+  int Error(const TXOwl& x);
 
 private:
   std::string m_name;
+  TSharedLibrary m_library;
 };
 
 class TApplication : public TModule, public TEventHandler {
@@ -66,6 +96,9 @@ public:
   bool ProcessAccelerator(const TKeyInput& key);
 
   int ShowCommand = 1; // SW_SHOWNORMAL
+  // The 3-D dialog controls: their library's module (null until loaded) and whether they are on.
+  std::unique_ptr<TModule> Ctl3dModule;
+  bool Ctl3dEnabled = false;
 
   DECLARE_RESPONSE_TABLE(TApplication);
 
