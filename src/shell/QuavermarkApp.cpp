@@ -72,10 +72,11 @@ TQuavermarkApp::TQuavermarkApp(const std::string& name, const std::string& playe
 }
 
 TQuavermarkApp::~TQuavermarkApp() {
+  // The windows go before the services they use, and before the options are saved: a score window that
+  // closes adds its file to the history.
+  SetMainWindow(nullptr);
   if (m_initialized)
     SaveOptions();
-  // The windows go before the services they use.
-  SetMainWindow(nullptr);
   m_toolTip.reset();
   m_playTimer.reset();
   m_player.reset(); // stops playing, unloads the library

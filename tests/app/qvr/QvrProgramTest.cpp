@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -154,10 +155,19 @@ TEST_F(QvrProgram, StartsWithAScoreServesQvrLoadsItsLibrariesAndSavesBothKeyFami
 
   const std::string ini = ReadWhole(m_dir / "config" / "QVR.INI");
   const char* data = "Quavermark Composer Data";
-  // Read through the short keys, written under both.
-  EXPECT_EQ(IniValue(ini, data, "FTHistory1"), "Minuet") << ini;
-  EXPECT_EQ(IniValue(ini, data, "FHistory1"), first);
-  EXPECT_EQ(IniValue(ini, data, "F32BitHistory1"), first);
+  // Both scores were open at exit, so both closed into the history: the first one moved up from the entry
+  // read through its short key (the long 32-bit path was not read in its place), and nothing else is left.
+  // Each entry is written under both key families.
+  std::set<std::string> paths;
+  for (const char* n : {"1", "2"}) {
+    const auto path = IniValue(ini, data, std::string("FHistory") + n);
+    ASSERT_TRUE(path.has_value()) << ini;
+    paths.insert(*path);
+    EXPECT_EQ(IniValue(ini, data, std::string("F32BitHistory") + n), path);
+  }
+  EXPECT_EQ(paths, (std::set<std::string>{first, second})) << ini;
+  EXPECT_EQ(IniValue(ini, data, "FHistory3").value_or(""), "") << ini;
+  EXPECT_EQ(ini.find("a long folder name/Minuet"), std::string::npos) << ini;
   EXPECT_EQ(IniValue(ini, data, "LastDirectory"), m_dir.string());
   EXPECT_EQ(IniValue(ini, data, "LastDirectory32"), m_dir.string());
 }
