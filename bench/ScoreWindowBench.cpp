@@ -65,15 +65,21 @@ void PaintNow(TScoreEdit& edit) {
   widget->render(&screen);
 }
 
+// The benchmark score opened into a shown window of the frame's size.
+TScoreWindow* OpenBenchWindow(TBenchFrame& frame, TBenchRun& run) {
+  auto* window = new TScoreWindow(*frame.client, run.Input(BenchScore), ReadBenchScore(run));
+  window->Create();
+  window->GetWidget()->resize(900, 600);
+  window->GetWidget()->show();
+  return window;
+}
+
 void FigureOpenAndPaint(TBenchRun& run) {
   TBenchFrame frame;
   for (int i = 0; i < run.Count(); ++i) {
     TScoreWindow* window = nullptr;
     run.Time([&] {
-      window = new TScoreWindow(*frame.client, run.Input(BenchScore), ReadBenchScore(run));
-      window->Create();
-      window->GetWidget()->resize(900, 600);
-      window->GetWidget()->show();
+      window = OpenBenchWindow(frame, run);
       PaintNow(window->GetEditor());
     });
     run.Require(window->GetEditor().GetLayout().GetVisibleCount() > 0, "the window shows no staff");
@@ -91,10 +97,7 @@ double Percentile(std::vector<double> samples, double p) {
 
 void FigureEditStep(TBenchRun& run) {
   TBenchFrame frame;
-  auto* window = new TScoreWindow(*frame.client, run.Input(BenchScore), ReadBenchScore(run));
-  window->Create();
-  window->GetWidget()->resize(900, 600);
-  window->GetWidget()->show();
+  TScoreWindow* window = OpenBenchWindow(frame, run);
   TScoreEdit& edit = window->GetEditor();
   // The staves of the score are full: room for the notes the steps enter is made near the end.
   TMusicStaff& active = *edit.GetActiveStaff();
@@ -136,10 +139,7 @@ void FigureEditStep(TBenchRun& run) {
 // The repaint of the visible view alone, nothing changed: the share of the edit step that painting takes.
 void FigureRepaint(TBenchRun& run) {
   TBenchFrame frame;
-  auto* window = new TScoreWindow(*frame.client, run.Input(BenchScore), ReadBenchScore(run));
-  window->Create();
-  window->GetWidget()->resize(900, 600);
-  window->GetWidget()->show();
+  TScoreWindow* window = OpenBenchWindow(frame, run);
   TScoreEdit& edit = window->GetEditor();
   for (int i = 0; i < run.Count(); ++i)
     run.Time([&] { PaintNow(edit); });

@@ -771,7 +771,4 @@ bool TScoreEdit::AskGotoMeasure(int& value, int minimum, int maximum) {
   return RunGotoDialog(this, value, minimum, maximum);
 }
 
-int TScoreEdit::GetCaretScreenY() const {
-  QWidget* widget = GetWidget();
-  return widget ? widget->mapToGlobal(QPoint(0, GetCaretY())).y() : GetCaretY();
-}
+int TScoreEdit::GetCaretScreenY() const { return ClientToScreen({0, GetCaretY()}).y; }

@@ -252,8 +252,7 @@ bool TDockStation::PreProcessMsg(unsigned message, unsigned key, const TPoint& s
 }
 
 void TDockStation::EvRButtonDown(unsigned, const TPoint& point) {
-  const QPoint p = GetWidget() ? GetWidget()->mapToGlobal(QPoint(point.x, point.y)) : QPoint(point.x, point.y);
-  if (!PreProcessMsg(WM_RBUTTONDOWN, 0, {p.x(), p.y()}))
+  if (!PreProcessMsg(WM_RBUTTONDOWN, 0, ClientToScreen(point)))
     DefaultProcessing();
 }
 

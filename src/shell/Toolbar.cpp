@@ -563,8 +563,7 @@ void TToolbar::EvLButtonDown(unsigned modKeys, const TPoint& point) {
     TControlBar::EvLButtonDown(modKeys, point);
     return;
   }
-  const QPoint p = GetWidget() ? GetWidget()->mapToGlobal(QPoint(point.x, point.y)) : QPoint(point.x, point.y);
-  BeginDrag({p.x(), p.y()});
+  BeginDrag(ClientToScreen(point));
 }
 
 void TToolbar::BeginDrag(const TPoint& screenPoint) {

@@ -193,13 +193,6 @@ TToolbarFrame::THitCode TToolbarFrame::HitTest(const TPoint& p) const {
   return HitClient;
 }
 
-TPoint TToolbarFrame::ToScreen(const TPoint& point) const {
-  if (!GetWidget())
-    return point;
-  const QPoint p = GetWidget()->mapToGlobal(QPoint(point.x, point.y));
-  return {p.x(), p.y()};
-}
-
 // --- mouse
 
 void TToolbarFrame::EvLButtonDown(unsigned modKeys, const TPoint& point) {
@@ -214,7 +207,7 @@ void TToolbarFrame::EvLButtonDown(unsigned modKeys, const TPoint& point) {
   switch (const THitCode code = HitTest(point)) {
   case HitCaption:
     m_dragging = true;
-    m_bar->BeginDrag(ToScreen(point));
+    m_bar->BeginDrag(ClientToScreen(point));
     break;
   case HitCloseBox:
     m_trackCode = HitCloseBox;
@@ -254,7 +247,7 @@ void TToolbarFrame::EvMouseMove(unsigned modKeys, const TPoint& point) {
       m_bar->CancelDrag();
       return;
     }
-    m_bar->DragTo(ToScreen(point), modKeys & MK_CONTROL);
+    m_bar->DragTo(ClientToScreen(point), modKeys & MK_CONTROL);
     return;
   }
   if (m_trackCode == HitCloseBox) {
@@ -270,7 +263,7 @@ void TToolbarFrame::EvMouseMove(unsigned modKeys, const TPoint& point) {
       EndTracking(false);
       return;
     }
-    Track(ToScreen(point));
+    Track(ClientToScreen(point));
     return;
   }
   // The pointer shows which way a border sizes the frame.
@@ -357,7 +350,7 @@ void TToolbarFrame::EvLButtonUp(unsigned modKeys, const TPoint& point) {
 
 void TToolbarFrame::EvRButtonDown(unsigned, const TPoint& point) {
   if (m_bar)
-    m_bar->PreProcessMsg(WM_RBUTTONDOWN, 0, ToScreen(point));
+    m_bar->PreProcessMsg(WM_RBUTTONDOWN, 0, ClientToScreen(point));
 }
 
 void TToolbarFrame::EvClose() {

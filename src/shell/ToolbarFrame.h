@@ -69,7 +69,6 @@ protected:
 private:
   void Track(const TPoint& screenPoint);
   void EndTracking(bool apply);
-  TPoint ToScreen(const TPoint& point) const;
 
   TToolbar* m_bar;
   TWindow* m_oldParent = nullptr;
