@@ -3,8 +3,6 @@
 #include "ntn/MusicStaff.h"
 #include "platform/owl/Keys.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kOctave = 7;
@@ -74,13 +72,9 @@ TEditCharAction EditCharOf(unsigned character, bool selection) {
   }
 }
 
-int BarIndex(const TMusicStaff& staff, int index, int direction) {
-  return std::clamp(staff.FindBar(index, direction), 1, std::max(staff.GetLastIndex(), 1));
-}
-
 int BarStartBefore(const TMusicStaff& staff, int insertionPoint) {
-  const int bar = BarIndex(staff, insertionPoint - 1, -1);
+  const int bar = staff.ClampIndex(insertionPoint - 1, -1);
   return bar < 2 ? 1 : bar + 1;
 }
 
-int BarStartAfter(const TMusicStaff& staff, int insertionPoint) { return BarIndex(staff, insertionPoint, 1) + 1; }
+int BarStartAfter(const TMusicStaff& staff, int insertionPoint) { return staff.ClampIndex(insertionPoint, 1) + 1; }

@@ -46,9 +46,6 @@ enum class TEditCharAction {
 // The action of a typed character that reached the control.
 TEditCharAction EditCharOf(unsigned character, bool selection);
 
-// The nearest bar line strictly before (direction -1) or after (+1) the item, kept between 1 and the
-// staff's last index.
-int BarIndex(const TMusicStaff& staff, int index, int direction);
 // The insertion point of Ctrl+Left from the one given: the start of its bar, the previous bar's start from a
 // bar's start, 1 within the first bar.
 int BarStartBefore(const TMusicStaff& staff, int insertionPoint);

@@ -115,17 +115,17 @@ TEST(EditKeys, BarMoves) {
   }
 }
 
-TEST(EditKeys, BarIndexStaysInsideTheStaff) {
+TEST(EditKeys, TheBarMovesStayInsideTheStaff) {
   const auto staff = ThreeBars();
-  EXPECT_EQ(BarIndex(*staff, 0, -1), 1);
-  EXPECT_EQ(BarIndex(*staff, 2, -1), 1);
-  EXPECT_EQ(BarIndex(*staff, 4, -1), 3);
-  EXPECT_EQ(BarIndex(*staff, 3, 1), 6);
-  EXPECT_EQ(BarIndex(*staff, 7, 1), 8);
-  EXPECT_EQ(BarIndex(*staff, 100, 1), 8);
+  EXPECT_EQ(staff->ClampIndex(0, -1), 1);
+  EXPECT_EQ(staff->ClampIndex(2, -1), 1);
+  EXPECT_EQ(staff->ClampIndex(4, -1), 3);
+  EXPECT_EQ(staff->ClampIndex(3, 1), 6);
+  EXPECT_EQ(staff->ClampIndex(7, 1), 8);
+  EXPECT_EQ(staff->ClampIndex(100, 1), 8);
   const auto empty = MakeStaff();
   EXPECT_EQ(BarStartBefore(*empty, 1), 1);
-  EXPECT_EQ(BarIndex(*empty, 0, 1), 1);
+  EXPECT_EQ(empty->ClampIndex(0, 1), 1);
 }
 
 } // namespace
