@@ -48,7 +48,9 @@ public:
     m.offsetX = paint.left();
     m.offsetY = paint.top();
     m.dpiX = m.dpiY = PrinterResolution;
-    m.aspectX = m.aspectY = 1;
+    // A pixel's relative width and height in the resolution's units, as printer drivers give them: the page
+    // copy takes them as its picture's units per inch.
+    m.aspectX = m.aspectY = PrinterResolution;
     return m;
   }
 

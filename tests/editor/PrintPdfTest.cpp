@@ -50,6 +50,9 @@ TEST_F(TPrintFixture, ScorePrintsToAPdfFileWithItsTitlePage) {
   EXPECT_EQ(5100, metrics.physWidth);
   EXPECT_EQ(6600, metrics.physHeight);
   EXPECT_EQ(600, metrics.dpiX);
+  // The aspect in the resolution's units: a copied page's picture keeps its size on paper.
+  EXPECT_EQ(600, metrics.aspectX);
+  EXPECT_EQ(600, metrics.aspectY);
 
   // The pages the job makes on this sheet, counted on the recording printer.
   TFakePrinter& fake = Prepare(*score, metrics);

@@ -22,7 +22,8 @@
 namespace {
 
 // A small sheet, so that the pictures are quick to make: 8.5 x 11 inches at 100 pixels an inch, a
-// quarter inch unprintable at each edge, its aspect given as a ratio, as the program's printers give it.
+// quarter inch unprintable at each edge, its aspect given in the resolution's units, as the program's
+// printers give it.
 TPrinterMetrics SmallSheet() {
   TPrinterMetrics m;
   m.physWidth = 850;
@@ -31,7 +32,7 @@ TPrinterMetrics SmallSheet() {
   m.vertRes = 1050;
   m.offsetX = m.offsetY = 25;
   m.dpiX = m.dpiY = 100;
-  m.aspectX = m.aspectY = 1;
+  m.aspectX = m.aspectY = 100;
   return m;
 }
 

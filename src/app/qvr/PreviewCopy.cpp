@@ -55,11 +55,8 @@ void InstallPreviewCopy() {
     area.width = page.width;
     area.height = page.height;
     // The metafile's units per inch and the clipboard picture's proportions come from the aspect values.
-    // Our printers give their aspect as a ratio (1:1), which as units per inch would make the page
-    // thousands of inches wide: the resolution stands in, as it equals the aspect on common printers.
-    const bool resolution = page.pixelsPerInchX > 0 && page.pixelsPerInchY > 0;
-    area.aspectX = resolution ? page.pixelsPerInchX : page.aspectX;
-    area.aspectY = resolution ? page.pixelsPerInchY : page.aspectY;
+    area.aspectX = page.aspectX;
+    area.aspectY = page.aspectY;
     area.pixelsPerInchX = page.pixelsPerInchX;
     area.pixelsPerInchY = page.pixelsPerInchY;
     TQuavermarkApp* app = GetQuavermarkApp();
