@@ -7,11 +7,13 @@
 #include <QByteArrayView>
 #include <QGuiApplication>
 #include <QHash>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drawing/MusicFonts.h"
@@ -73,8 +75,8 @@ void FigureStaffLayout(TBenchRun& run) {
   }
 }
 
-// Every page laid out and drawn, as the print job will: into a 300 dpi image (one page image, drawn over
-// page after page: the figure measures the drawing, not clearing), or onto a recording.
+// Every page laid out and drawn, as the print job will: into a 300 dpi image (one page image per drawing
+// thread, drawn over page after page: the figure measures the drawing, not clearing), or onto a recording.
 TRenderOptions BenchPage() {
   TRenderOptions options;
   options.dotsPerInch = PrinterDpi;
@@ -84,20 +86,32 @@ TRenderOptions BenchPage() {
   return options;
 }
 
-void FigureDrawImage(TBenchRun& run) {
+int DrawingThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)); }
+
+// The pages' starts are found first, laid out without drawing; then `threads` threads draw the pages.
+void DrawImageFigure(TBenchRun& run, const std::string& name, int threads) {
   std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
   const TRenderOptions options = BenchPage();
-  TImageDC page(options.pageWidthInches10 * PrinterDpi / 10, options.pageHeightInches10 * PrinterDpi / 10, PrinterDpi);
-  TMusicFonts fonts(page, NotationSize);
+  std::vector<std::unique_ptr<TImageDC>> pages;
+  for (int i = 0; i < threads; ++i)
+    pages.push_back(std::make_unique<TImageDC>(options.pageWidthInches10 * PrinterDpi / 10,
+                                               options.pageHeightInches10 * PrinterDpi / 10, PrinterDpi));
   for (int i = 0; i < run.Count(); ++i) {
     TRenderCounts counts;
-    run.Time([&] { counts = PaginateScore(*score, fonts, options, [&](int) -> TDC& { return page; }); });
+    run.Time([&] {
+      const std::vector<std::vector<int>> starts = ScorePageStarts(*score, options);
+      counts = PaginateScoreInParallel(*score, options, starts, threads,
+                                       [&](int thread, int) -> TDC& { return *pages[static_cast<size_t>(thread)]; });
+    });
     run.Require(counts.systems > 0 && counts.lines == 16 * counts.systems, "no page was drawn");
     if (i + 1 == run.Count())
-      run.Note("score-draw-image: " + std::to_string(counts.pages) + " pages, " + std::to_string(counts.systems) +
-               " systems");
+      run.Note(name + ": " + std::to_string(counts.pages) + " pages, " + std::to_string(counts.systems) + " systems, " +
+               std::to_string(threads) + " drawing threads");
   }
 }
+
+void FigureDrawImage(TBenchRun& run) { DrawImageFigure(run, "score-draw-image", DrawingThreads()); }
+void FigureDrawImageOneThread(TBenchRun& run) { DrawImageFigure(run, "score-draw-image-one-thread", 1); }
 
 void FigureDrawRecording(TBenchRun& run) {
   std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
@@ -114,7 +128,13 @@ void FigureDrawRecording(TBenchRun& run) {
 }
 
 // What the image figure draws, page by page: each page drawn on a white image and its pixels hashed. Two
-// builds that draw alike print the same digest, so a faster drawing is checked to change no pixel.
+// builds that draw alike print the same digest, so a faster drawing is checked to change no pixel. The
+// pages are drawn in turn and again on the image figure's threads, which must give the same pixels.
+size_t PageHash(TImageDC& page) {
+  const QImage& image = page.Image();
+  return qHash(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+}
+
 void FigureDrawDigest(TBenchRun& run) {
   std::unique_ptr<TMusicScore> score = ReadBenchScore(run);
   const TRenderOptions options = BenchPage();
@@ -123,31 +143,51 @@ void FigureDrawDigest(TBenchRun& run) {
   TImageDC measure(1, 1, PrinterDpi);
   TMusicFonts fonts(measure, NotationSize);
   for (int i = 0; i < run.Count(); ++i) {
-    std::unique_ptr<TImageDC> page;
-    uint64_t digest = 1469598103934665603ULL;
-    int hashed = 0;
-    auto hashPage = [&] {
-      if (!page)
-        return;
-      const QImage& image = page->Image();
-      digest = digest * 1099511628211ULL ^
-               qHash(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
-      ++hashed;
-    };
+    std::vector<size_t> inTurn;
     TRenderCounts counts;
     run.Time([&] {
+      std::unique_ptr<TImageDC> page;
       counts = PaginateScore(*score, fonts, options, [&](int) -> TDC& {
-        hashPage();
+        if (page)
+          inTurn.push_back(PageHash(*page));
         page = std::make_unique<TImageDC>(width, height, PrinterDpi);
         return *page;
       });
-      hashPage();
+      if (page)
+        inTurn.push_back(PageHash(*page));
     });
-    run.Require(hashed == counts.pages && counts.pages > 0, "not every page was hashed");
+    run.Require(static_cast<int>(inTurn.size()) == counts.pages && counts.pages > 0, "not every page was hashed");
+
+    const int threads = DrawingThreads();
+    const std::vector<std::vector<int>> starts = ScorePageStarts(*score, options);
+    std::vector<size_t> together(starts.size());
+    std::vector<std::unique_ptr<TImageDC>> current(static_cast<size_t>(threads));
+    std::vector<int> currentPage(current.size(), -1);
+    const auto hashCurrent = [&](size_t thread) {
+      if (current[thread])
+        together[static_cast<size_t>(currentPage[thread])] = PageHash(*current[thread]);
+    };
+    PaginateScoreInParallel(*score, options, starts, threads, [&](int thread, int page) -> TDC& {
+      hashCurrent(static_cast<size_t>(thread));
+      current[static_cast<size_t>(thread)] = std::make_unique<TImageDC>(width, height, PrinterDpi);
+      currentPage[static_cast<size_t>(thread)] = page;
+      return *current[static_cast<size_t>(thread)];
+    });
+    for (size_t thread = 0; thread < current.size(); ++thread)
+      hashCurrent(thread);
+    const auto differ = std::mismatch(inTurn.begin(), inTurn.end(), together.begin(), together.end());
+    run.Require(differ.first == inTurn.end() && differ.second == together.end(),
+                "the pages drawn on " + std::to_string(threads) +
+                    " threads differ from those drawn in turn from page " +
+                    std::to_string(differ.first - inTurn.begin() + 1));
+
     if (i + 1 == run.Count()) {
-      char text[96];
-      std::snprintf(text, sizeof text, "score-draw-digest: %d pages, digest %016llx", hashed,
-                    static_cast<unsigned long long>(digest));
+      uint64_t digest = 1469598103934665603ULL;
+      for (size_t hash : inTurn)
+        digest = digest * 1099511628211ULL ^ hash;
+      char text[128];
+      std::snprintf(text, sizeof text, "score-draw-digest: %zu pages, digest %016llx, the same on %d threads",
+                    inTurn.size(), static_cast<unsigned long long>(digest), threads);
       run.Note(text);
     }
   }
@@ -156,6 +196,7 @@ void FigureDrawDigest(TBenchRun& run) {
 const std::vector<TBenchFigure> Figures = {
     {"staff-layout", 150, 100, 7, 1, FigureStaffLayout},
     {"score-draw-image", 2000, 0, 3, 1, FigureDrawImage},
+    {"score-draw-image-one-thread", 0, 0, 3, 1, FigureDrawImageOneThread},
     {"score-draw-recording", 1000, 0, 3, 1, FigureDrawRecording},
     {"score-draw-digest", 0, 0, 1, 0, FigureDrawDigest},
 };

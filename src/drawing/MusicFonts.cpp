@@ -236,7 +236,7 @@ TDC* TMusicFonts::MeasuringDC() {
 TSize TMusicFonts::MeasureText(const TFontDesc& font, std::u16string_view text) {
   TDC& dc = *MeasuringDC();
   const TFontDesc* const fonts[] = {&m_boldFont, &m_italicFont, &m_regularFont, &m_musicFont};
-  const auto slot = std::find(std::begin(fonts), std::end(fonts), &font) - std::begin(fonts);
+  const auto slot = static_cast<size_t>(std::find(std::begin(fonts), std::end(fonts), &font) - std::begin(fonts));
   if (slot == std::size(fonts)) {
     const TFontSelection selection(dc, font);
     return dc.GetTextExtent(text);
@@ -248,7 +248,7 @@ TSize TMusicFonts::MeasureText(const TFontDesc& font, std::u16string_view text) 
     m_extentCacheDC = &dc;
     m_extentCacheResolution = resolution;
   }
-  auto& cache = m_extentCache[static_cast<size_t>(slot)];
+  auto& cache = m_extentCache[slot];
   const std::u16string key(text);
   if (const auto found = cache.find(key); found != cache.end())
     return found->second;

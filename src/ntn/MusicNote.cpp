@@ -279,10 +279,13 @@ void TMusicNote::AdvanceTime(TMusicRunningData& running) {
 void TMusicNote::SetTieAccidental(const TMusicRunningData& before) {
   if (!HasAttribute(AttrTieOut))
     return;
-  if (SoundsHeldAccidental())
-    m_tieAccidental = m_heldAccidental;
-  else
-    m_tieAccidental = m_accidental != AccNone ? m_accidental : before.GetBarAccidental(GetLetter(before));
+  const int passed = SoundsHeldAccidental()    ? m_heldAccidental
+                     : m_accidental != AccNone ? m_accidental
+                                               : before.GetBarAccidental(GetLetter(before));
+  // Every walk past the note works out the same accidental. Once it is kept, walks that only look (the
+  // search for the clef and key in force) read the note and leave it, so they may run on several threads.
+  if (m_tieAccidental != passed)
+    m_tieAccidental = passed;
 }
 
 // --- Pitch

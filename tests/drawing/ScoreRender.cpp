@@ -1,75 +1,172 @@
 #include "ScoreRender.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "drawing/MusicFonts.h"
 #include "drawing/ScoreDrawInfo.h"
 #include "ntn/MusicScore.h"
 #include "platform/gdi/QtDC.h"
 
-// Pages end when the next system does not fit below the last.
+namespace {
+
+// However the score is made, no print goes on past this many systems.
+constexpr int kMaxSystems = 10000;
+
+// A layout of every staff of the score on one page's lines, with the page's size in device pixels.
+class TPageLayout {
+public:
+  TPageLayout(TMusicScore& score, TMusicFonts& fonts, const TRenderOptions& options)
+      : m_fonts(fonts), m_layout(score, fonts, 5) {
+    const int dpi = options.dotsPerInch;
+    m_height = options.pageHeightInches10 * dpi / 10;
+    m_margin = options.marginInches10 * dpi / 10;
+    for (int i = 0; i < score.GetStaffCount(); ++i)
+      m_layout.AddStaff(i);
+    const TMusicFontsMeasureScope scope(fonts);
+    m_nameWidth = m_layout.GetNameWidth();
+    m_lineWidth = options.pageWidthInches10 * dpi / 10 - 2 * m_margin - m_nameWidth;
+  }
+
+  bool IsEmpty() const { return m_layout.GetVisibleCount() == 0; }
+  std::vector<int> FirstStarts() const { return std::vector<int>(static_cast<size_t>(m_layout.GetVisibleCount()), 0); }
+  std::vector<int> NextStarts() const { return m_layout.GetNextStartItems(); }
+
+  // The systems of one page, the first laid out from `starts`; drawn on `dc` when one is given. Pages end
+  // when the next system does not fit below the last. Returns whether music remains after the page.
+  bool LayOut(const std::vector<int>& starts, TDC* dc, TRenderCounts& counts) {
+    int y = m_margin;
+    for (bool first = true; counts.systems < kMaxSystems; first = false) {
+      std::optional<TMusicFontsPaintScope> paint;
+      std::optional<TMusicFontsMeasureScope> measure;
+      if (dc)
+        paint.emplace(m_fonts, *dc);
+      else
+        measure.emplace(m_fonts);
+      if (first)
+        m_layout.LayoutPrintFrom(starts, m_lineWidth);
+      else
+        m_layout.LayoutNextSystem(m_lineWidth);
+      m_layout.LayoutPage(m_lineWidth);
+      if (dc) {
+        m_layout.DrawStaffNames(m_margin, y, m_nameWidth);
+        counts.lines += m_layout.DrawStaves(TDrawBand{}, m_margin + m_nameWidth, y);
+      }
+      ++counts.systems;
+      y += m_layout.GetTotalHeight();
+      if (!m_layout.HasMoreToPrint())
+        return false;
+      if (y + m_layout.GetTotalHeight() > m_height - m_margin)
+        return true;
+    }
+    return false;
+  }
+
+private:
+  TMusicFonts& m_fonts;
+  TScoreDrawInfo m_layout;
+  int m_height = 0;
+  int m_margin = 0;
+  int m_nameWidth = 0;
+  int m_lineWidth = 0;
+};
+
+} // namespace
+
 TRenderCounts PaginateScore(TMusicScore& score, TMusicFonts& fonts, const TRenderOptions& options,
                             const std::function<TDC&(int page)>& beginPage) {
   TRenderCounts counts;
-  const int dpi = options.dotsPerInch;
-  const int width = options.pageWidthInches10 * dpi / 10;
-  const int height = options.pageHeightInches10 * dpi / 10;
-  const int margin = options.marginInches10 * dpi / 10;
-  TScoreDrawInfo layout(score, fonts, 5);
-  for (int i = 0; i < score.GetStaffCount(); ++i)
-    layout.AddStaff(i);
-  if (layout.GetVisibleCount() == 0)
+  TPageLayout page(score, fonts, options);
+  if (page.IsEmpty())
     return counts;
-  const int nameWidth = [&] {
-    const TMusicFontsMeasureScope scope(fonts);
-    return layout.GetNameWidth();
-  }();
-  const int lineWidth = width - 2 * margin - nameWidth;
-  bool first = true;
-  while (counts.systems < 10000) {
-    TDC* dc = nullptr;
-    int y = margin;
-    while (counts.systems < 10000) {
-      if (!dc) {
-        dc = &beginPage(counts.pages++);
+  std::vector<int> starts = page.FirstStarts();
+  while (page.LayOut(starts, &beginPage(counts.pages++), counts))
+    starts = page.NextStarts();
+  return counts;
+}
+
+std::vector<std::vector<int>> ScorePageStarts(TMusicScore& score, const TRenderOptions& options) {
+  TImageDC measure(1, 1, options.dotsPerInch);
+  TMusicFonts fonts(measure, options.notationSize);
+  TPageLayout page(score, fonts, options);
+  std::vector<std::vector<int>> starts;
+  if (page.IsEmpty())
+    return starts;
+  starts.push_back(page.FirstStarts());
+  TRenderCounts counts;
+  while (page.LayOut(starts.back(), nullptr, counts))
+    starts.push_back(page.NextStarts());
+  return starts;
+}
+
+TRenderCounts PaginateScoreInParallel(TMusicScore& score, const TRenderOptions& options,
+                                      const std::vector<std::vector<int>>& starts, int threads,
+                                      const std::function<TDC&(int thread, int page)>& beginPage) {
+  const int pages = static_cast<int>(starts.size());
+  threads = std::clamp(threads, 1, std::max(pages, 1));
+  std::vector<TRenderCounts> made(static_cast<size_t>(threads));
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+  // Consecutive pages on one thread let each staff line carry its clef, key and lyric search from one
+  // page on to the next, as a print from the first page does.
+  const auto draw = [&](int thread) {
+    try {
+      TImageDC measure(1, 1, options.dotsPerInch);
+      TMusicFonts fonts(measure, options.notationSize);
+      TPageLayout page(score, fonts, options);
+      TRenderCounts& counts = made[static_cast<size_t>(thread)];
+      for (int p = pages * thread / threads; p < pages * (thread + 1) / threads; ++p) {
+        page.LayOut(starts[static_cast<size_t>(p)], &beginPage(thread, p), counts);
+        ++counts.pages;
       }
-      const TMusicFontsPaintScope scope(fonts, *dc);
-      if (first)
-        layout.LayoutPrintFrom(std::vector<int>(static_cast<size_t>(layout.GetVisibleCount()), 0), lineWidth);
-      else
-        layout.LayoutNextSystem(lineWidth);
-      first = false;
-      layout.LayoutPage(lineWidth);
-      layout.DrawStaffNames(margin, y, nameWidth);
-      counts.lines += layout.DrawStaves(TDrawBand{}, margin + nameWidth, y);
-      ++counts.systems;
-      y += layout.GetTotalHeight();
-      if (!layout.HasMoreToPrint())
-        return counts;
-      if (y + layout.GetTotalHeight() > height - margin)
-        break;
+    } catch (...) {
+      failures[static_cast<size_t>(thread)] = std::current_exception();
     }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (int thread = 1; thread < threads; ++thread)
+      workers.emplace_back(draw, thread);
+    draw(0);
+  }
+  TRenderCounts counts;
+  for (size_t thread = 0; thread < made.size(); ++thread) {
+    if (failures[thread])
+      std::rethrow_exception(failures[thread]);
+    counts.pages += made[thread].pages;
+    counts.systems += made[thread].systems;
+    counts.lines += made[thread].lines;
   }
   return counts;
 }
 
-std::vector<QImage> RenderScorePages(TMusicScore& score, const TRenderOptions& options, TRenderCounts* counts) {
-  std::vector<QImage> pages;
-  std::unique_ptr<TImageDC> current;
+std::vector<QImage> RenderScorePages(TMusicScore& score, const TRenderOptions& options, TRenderCounts* counts,
+                                     int threads) {
   const int width = options.pageWidthInches10 * options.dotsPerInch / 10;
   const int height = options.pageHeightInches10 * options.dotsPerInch / 10;
-  TImageDC measure(1, 1, options.dotsPerInch);
-  TMusicFonts fonts(measure, options.notationSize);
-  const TRenderCounts made = PaginateScore(score, fonts, options, [&](int) -> TDC& {
-    if (current)
-      pages.push_back(current->Image().copy());
-    current = std::make_unique<TImageDC>(width, height, options.dotsPerInch);
-    return *current;
-  });
-  if (current)
-    pages.push_back(current->Image().copy());
+  const std::vector<std::vector<int>> starts = ScorePageStarts(score, options);
+  if (threads <= 0)
+    threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  std::vector<QImage> pages(starts.size());
+  // Each thread's page in hand, kept once the thread moves on to its next.
+  std::vector<std::unique_ptr<TImageDC>> current(static_cast<size_t>(std::max(threads, 1)));
+  std::vector<int> currentPage(current.size(), -1);
+  const TRenderCounts made =
+      PaginateScoreInParallel(score, options, starts, threads, [&](int thread, int page) -> TDC& {
+        std::unique_ptr<TImageDC>& dc = current[static_cast<size_t>(thread)];
+        if (dc)
+          pages[static_cast<size_t>(currentPage[static_cast<size_t>(thread)])] = dc->Image().copy();
+        dc = std::make_unique<TImageDC>(width, height, options.dotsPerInch);
+        currentPage[static_cast<size_t>(thread)] = page;
+        return *dc;
+      });
+  for (size_t thread = 0; thread < current.size(); ++thread) {
+    if (current[thread])
+      pages[static_cast<size_t>(currentPage[thread])] = current[thread]->Image().copy();
+  }
   if (counts)
     *counts = made;
   return pages;

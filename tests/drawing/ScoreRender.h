@@ -25,9 +25,10 @@ struct TRenderCounts {
   int lines = 0;
 };
 
-// Every page of every staff of the score, each page a white image.
-std::vector<QImage> RenderScorePages(TMusicScore& score, const TRenderOptions& options,
-                                     TRenderCounts* counts = nullptr);
+// Every page of every staff of the score, each page a white image. The pages are drawn on `threads`
+// threads at once (0: as many as the machine runs at once); the images do not depend on it.
+std::vector<QImage> RenderScorePages(TMusicScore& score, const TRenderOptions& options, TRenderCounts* counts = nullptr,
+                                     int threads = 0);
 
 // The same pages drawn one after the other onto one context (a recording, say) at its resolution.
 TRenderCounts DrawScorePages(TMusicScore& score, TDC& dc, const TRenderOptions& options);
@@ -36,3 +37,15 @@ TRenderCounts DrawScorePages(TMusicScore& score, TDC& dc, const TRenderOptions& 
 // beginPage gives for it.
 TRenderCounts PaginateScore(TMusicScore& score, TMusicFonts& fonts, const TRenderOptions& options,
                             const std::function<TDC&(int page)>& beginPage);
+
+// Where every page starts: each visible staff's first item on the page's first system, found by laying
+// the pages out without drawing them. A page drawn from its starts is the page PaginateScore draws.
+std::vector<std::vector<int>> ScorePageStarts(TMusicScore& score, const TRenderOptions& options);
+
+// The pages of `starts` drawn on `threads` threads (at least one), each thread taking a run of
+// consecutive pages with fonts and a layout of its own. beginPage is called on the drawing thread, with
+// that thread's number and the page's, and gives the context the page is drawn on; it must not touch
+// another thread's contexts. The score must not change meanwhile.
+TRenderCounts PaginateScoreInParallel(TMusicScore& score, const TRenderOptions& options,
+                                      const std::vector<std::vector<int>>& starts, int threads,
+                                      const std::function<TDC&(int thread, int page)>& beginPage);

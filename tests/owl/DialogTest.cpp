@@ -4,11 +4,16 @@
 #include "platform/owl/Application.h"
 
 #include "platform/owl/Dialog.h"
+#include "platform/owl/Services.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QWindow>
 
 #include <cstring>
 #include <string>
@@ -169,4 +174,40 @@ TEST(Dialog, DeletingAListItemMovesTheLaterOnesUp) {
     EXPECT_EQ("d", list->GetString(2));
     EXPECT_EQ(std::vector<int>{2}, list->GetSelIndexes());
   }
+}
+
+// A dialog's Help button opens help while the dialog is modal: the help window takes the user's clicks
+// (a modal dialog shuts out the program's other windows) and stays above the dialog it was asked from.
+TEST(Help, AWindowOpenedOverAModalDialogTakesClicks) {
+  QDialog dialog;
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeModalWidget() == &dialog; }));
+  WinHelp(nullptr, "QVR.HLP", HELP_CONTEXT, 12345);
+  QTextBrowser* viewer = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    viewer = viewer ? viewer : qobject_cast<QTextBrowser*>(window);
+  ASSERT_TRUE(viewer);
+  ASSERT_TRUE(RunEventLoopUntil([&] { return viewer->isVisible(); }));
+
+  // A click as the window system hands it to the help window.
+  struct TClicks : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      count += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+      return false;
+    }
+  } clicks;
+  viewer->viewport()->installEventFilter(&clicks);
+  const QPointF at(20, 20);
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewer->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(viewer->windowHandle(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewer->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(viewer->windowHandle(), &release);
+  EXPECT_EQ(1, clicks.count);
+  EXPECT_EQ(dialog.windowHandle(), viewer->windowHandle()->transientParent());
+  WinHelp(nullptr, "QVR.HLP", HELP_QUIT, 0);
+  RunEventLoopFor(20);
 }

@@ -5,7 +5,11 @@
 
 #include "platform/owl/FrameWindow.h"
 #include "platform/owl/MdiWindows.h"
+#include "platform/owl/Menu.h"
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -184,6 +188,47 @@ TEST(Windows, ChildrenAreCreatedWithTheParentAndFoundFromTheirWidgets) {
   EXPECT_EQ(b, TWindow::FromWidget(&inner));
   EXPECT_EQ(a, parent.ChildWithId(7));
   EXPECT_EQ("parent", parent.GetWidget()->windowTitle().toStdString());
+}
+
+// The focus as the window hears of it: a menu opened over it leaves the focus with it; a control of
+// another window that takes the focus takes it away.
+TEST(Windows, AnOpenMenuLeavesTheFocusWhereItWas) {
+  class TFocusLog : public TWindow {
+  public:
+    TFocusLog() : TWindow(nullptr, "focus") {}
+    void EvSetFocus() override { Log.push_back("set"); }
+    void EvKillFocus() override { Log.push_back("kill"); }
+    std::vector<std::string> Log;
+
+  protected:
+    void SetupWindow() override {
+      TWindow::SetupWindow();
+      GetWidget()->setFocusPolicy(Qt::StrongFocus);
+    }
+  };
+  TFocusLog window;
+  ASSERT_TRUE(window.Create());
+  window.GetWidget()->show();
+  QApplication::setActiveWindow(window.GetWidget());
+  window.GetWidget()->setFocus();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return window.GetWidget()->hasFocus(); }));
+  EXPECT_EQ(std::vector<std::string>{"set"}, window.Log);
+
+  QPointer<QMenu> menu =
+      ShowPopupMenu(CreatePopupMenu({MenuCommand(64, "&Score Builder...")}, &window), {40, 30}, TPopupButton::Right);
+  ASSERT_TRUE(RunEventLoopUntil([&] { return menu && menu->isVisible(); }));
+  RunEventLoopFor(20);
+  EXPECT_EQ(std::vector<std::string>{"set"}, window.Log) << "the open menu took the focus";
+  menu->close();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return !menu; }));
+  EXPECT_EQ(std::vector<std::string>{"set"}, window.Log) << "the menu came and went unheard";
+
+  QLineEdit elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  elsewhere.setFocus();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return window.Log.size() == 2; }));
+  EXPECT_EQ((std::vector<std::string>{"set", "kill"}), window.Log);
 }
 
 } // namespace

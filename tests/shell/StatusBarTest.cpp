@@ -11,9 +11,14 @@
 #include "shell/ToolTip.h"
 
 #include "FakeDesktop.h"
+#include "common/EventLoop.h"
 #include "common/QtWidgetsTestApp.h"
 
 #include <QDir>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -341,6 +346,42 @@ TEST_F(StatusBar, AHintCoversTheFieldsInThePicture) {
   const QImage image = Render("status-bar-hint");
   const TRect b = Bar->GadgetAt(2)->GetBounds();
   EXPECT_EQ(qRgb(192, 192, 192), image.pixel(b.left, b.top)); // the clock's border is covered
+}
+
+// A text's ink may reach a pixel past its field (descenders of small type). When the text changes, what the
+// bar repaints (and the screen takes from it) must cover all of the old text, or its descenders stay.
+TEST_F(StatusBar, ANewMessageLeavesNothingOfTheOld) {
+  AppOptions[TOption::StatusBarShading] = 1;
+  Make();
+  Host.GetWidget()->show();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return Bar->GetWidget()->isVisible(); }));
+  SysInfo().PushStatus("Press the Ctrl key to prevent docking: by the gypsy's quay");
+  const QImage before = Render("status-bar-long-message");
+  struct TRepaints : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint)
+        region += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } repaints;
+  RunEventLoopFor(20);
+  Bar->GetWidget()->installEventFilter(&repaints);
+  SysInfo().PopStatus();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return !repaints.region.isEmpty(); }));
+  RunEventLoopFor(20);
+  const QImage after = Render("status-bar-message-back");
+  // The screen keeps its old pixels outside the repainted region.
+  QImage shown = before;
+  QPainter painter(&shown);
+  painter.setClipRegion(repaints.region);
+  painter.drawImage(0, 0, after);
+  painter.end();
+  int stale = 0;
+  for (int y = 0; y < Size.cy; ++y)
+    for (int x = 0; x < Size.cx; ++x)
+      stale += shown.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(0, stale);
 }
 
 TEST_F(StatusBar, ThePlainLookDrawsFramesInTheWindowFrameColour) {

@@ -343,8 +343,12 @@ void TGadgetWindow::InvalidateGadget(const TGadget& gadget, bool now) {
   QWidget* widget = GetWidget();
   if (!widget)
     return;
+  // A gadget's text may ink a pixel past its box (the device context does not clip, and the descenders of
+  // small type reach below the font's cell), so its repaint takes the whole depth of the bar: what stays
+  // unpainted would keep the old text's pixels.
   const TRect& b = gadget.GetBounds();
-  const QRect r(b.left, b.top, b.right - b.left, b.bottom - b.top);
+  const QRect r = m_direction == Horizontal ? QRect(b.left, 0, b.right - b.left, widget->height())
+                                            : QRect(0, b.top, widget->width(), b.bottom - b.top);
   if (now)
     widget->repaint(r);
   else

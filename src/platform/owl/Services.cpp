@@ -3,6 +3,7 @@
 #include "platform/owl/ServiceSlot.h"
 #include "platform/owl/Window.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <ctime>
 #include <memory>
@@ -168,6 +170,12 @@ public:
       m_viewer->setSource(QUrl(QString::fromStdString(url)));
     else
       m_viewer->setPlainText(QStringLiteral("There is no help topic for this item (%1).").arg(data));
+    // Asked from a modal dialog's Help button, the window stays a window of its own but is owned by the
+    // dialog: kept above it, and not shut out by it (a modal dialog takes every click and key from the
+    // program's other windows).
+    QWidget* modal = QApplication::activeModalWidget();
+    m_viewer->winId();
+    m_viewer->windowHandle()->setTransientParent(modal && modal != m_viewer ? modal->windowHandle() : nullptr);
     m_viewer->show();
     m_viewer->raise();
     return !url.empty();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMimeData>
@@ -88,10 +89,15 @@ bool TWindowBridge::eventFilter(QObject* watched, QEvent* event) {
     m_window.EvMouseLeave();
     return false;
   case QEvent::FocusIn:
-    m_window.EvSetFocus();
-    return false;
   case QEvent::FocusOut:
-    m_window.EvKillFocus();
+    // An open menu leaves the keyboard focus where it was: Qt moves it to the popup and back, which the
+    // window does not hear of (its caret and status stay while the menu is open).
+    if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+      return false;
+    if (event->type() == QEvent::FocusIn)
+      m_window.EvSetFocus();
+    else
+      m_window.EvKillFocus();
     return false;
   case QEvent::Resize: {
     const QSize s = static_cast<QResizeEvent*>(event)->size();
