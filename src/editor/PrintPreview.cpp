@@ -139,8 +139,11 @@ void TPrintPreviewDlg::LayoutControls(QDialog& dialog) {
 
 void TPrintPreviewDlg::SetupWindow() {
   TMCTDialog::SetupWindow();
+  // The whole desktop, frame and all: a window manager fits a maximized window's frame to the screen,
+  // where the geometry alone would put the frame's bottom past it; a bare X server keeps the geometry.
   if (QScreen* screen = QGuiApplication::primaryScreen())
     GetWidget()->setGeometry(screen->availableGeometry());
+  GetWidget()->setWindowState(GetWidget()->windowState() | Qt::WindowMaximized);
   Render();
 }
 

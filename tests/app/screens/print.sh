@@ -24,6 +24,17 @@ keys alt+f p
 dialog=$(wait_window '^Score Print$') || fail "no Score Print dialog"
 sleep 0.5
 shot print-dialog
+# The preview fills the screen, its frame included: the whole sheet is in sight. Its client area is the
+# screen's height less the frame's title bar (as tall as the screen, the frame's bottom was off it).
+keys alt+v
+preview=$(wait_window '^Score Print Preview$') || fail "no Score Print Preview"
+sleep 0.5
+shot print-preview
+eval "$(xdotool getwindowgeometry --shell "$preview")"
+screen_height=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+[ "$HEIGHT" -lt "$screen_height" ] || fail "the preview's client area is $HEIGHT high: its frame reaches past the screen"
+keys Escape
+wait_no_window '^Score Print Preview$' || fail "Done did not close the preview"
 # "Page Number From" has no mnemonic: a click on its check box, as a user does.
 xdotool mousemove --window "$dialog" 236 116 click 1
 sleep 0.3
