@@ -19,6 +19,7 @@
 #include "platform/owl/Services.h"
 #include "platform/win/SystemMetrics.h"
 #include "shell/AppOptions.h"
+#include "shell/Bitmaps.h"
 #include "shell/MessageBox.h"
 #include "shell/QuavermarkApp.h"
 #include "shell/QuavermarkFrame.h"
@@ -171,6 +172,7 @@ TScoreWindow::~TScoreWindow() {
 
 void TScoreWindow::SetupWindow() {
   TScoreDocument::SetupWindow();
+  GetWidget()->setWindowIcon(LoadIconResource(IDI_SCORE));
   SetCaption(m_path);
   // The frame clears the flags of every window it opens; a new song stays untitled and modified.
   if (m_newSong) {

@@ -87,3 +87,13 @@ QImage LoadButtonBitmap(const std::string& name) {
   (void)initialised;
   return QImage(QString::fromStdString(":/bitmaps/" + name + ".xpm"));
 }
+
+static void InitIcons() { Q_INIT_RESOURCE(icons); }
+
+QIcon LoadIconResource(unsigned id) {
+  if (id != IDI_PROGRAM && id != IDI_SCORE)
+    return {};
+  static const bool initialised = (InitIcons(), true);
+  (void)initialised;
+  return QIcon(QString(":/icons/%1.xpm").arg(id));
+}

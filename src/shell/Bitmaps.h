@@ -2,6 +2,7 @@
 // standard colours), by their resource ids.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 
 #include <string>
@@ -16,3 +17,9 @@ QImage LoadBitmapResource(unsigned id);
 // resource name of letters, digits and '_' only; a null image when there is none.
 QImage LoadButtonBitmap(unsigned id);
 QImage LoadButtonBitmap(const std::string& name);
+
+// The program's icons (resources/icons): 1 the program's, on the frame and every window of the program
+// without one of its own; 2 a score's, on every score window. A null icon for any other id.
+inline constexpr unsigned IDI_PROGRAM = 1;
+inline constexpr unsigned IDI_SCORE = 2;
+QIcon LoadIconResource(unsigned id);

@@ -8,6 +8,7 @@
 #include "resources/Menus.h"
 #include "shell/AboutDialog.h"
 #include "shell/AppOptions.h"
+#include "shell/Bitmaps.h"
 #include "shell/FileUtil.h"
 #include "shell/OptionsDialog.h"
 #include "shell/ProgramToolbars.h"
@@ -125,6 +126,10 @@ TQuavermarkFrame::~TQuavermarkFrame() {
 
 void TQuavermarkFrame::SetupWindow() {
   TDecoratedMDIFrame::SetupWindow();
+  // The program's icon is the frame's, and the one the desktop shows for the program's other windows.
+  const QIcon icon = LoadIconResource(IDI_PROGRAM);
+  QApplication::setWindowIcon(icon);
+  GetWidget()->setWindowIcon(icon);
   DragAcceptFiles(true);
   m_menuHelpKey = std::make_unique<TMenuHelpKey>(*this);
   qApp->installEventFilter(m_menuHelpKey.get());

@@ -7,9 +7,12 @@
 #include "midi/MidiManager.h"
 #include "platform/owl/GadgetWindow.h"
 #include "platform/owl/Menu.h"
+#include "shell/Bitmaps.h"
 #include "shell/OptionsDialog.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMenuBar>
 
 namespace {
@@ -63,6 +66,35 @@ protected:
 
   TScoreWindowFactory Windows;
 };
+
+// The program's icon stands on the frame (and the desktop's view of the program), a score's on every score
+// window; both are 32-pixel pictures with ink.
+TEST_F(ScoreWindowInFrame, TheFrameAndEveryScoreWindowShowTheirIcons) {
+  TScoreWindow* window = Open("Icons.qvr");
+  ASSERT_NE(window, nullptr);
+  const auto picture = [](const QIcon& icon) {
+    return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto opaque = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        count += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+    return count;
+  };
+  const QImage program = picture(LoadIconResource(IDI_PROGRAM));
+  const QImage score = picture(LoadIconResource(IDI_SCORE));
+  ASSERT_EQ(QSize(32, 32), program.size());
+  ASSERT_EQ(QSize(32, 32), score.size());
+  EXPECT_GT(opaque(program), 100);
+  EXPECT_LT(opaque(program), 32 * 32) << "the program's icon stands on the desktop's own background";
+  EXPECT_GT(opaque(score), 300);
+  EXPECT_NE(program, score);
+  EXPECT_EQ(program, picture(Frame->GetWidget()->windowIcon()));
+  EXPECT_EQ(program, picture(QApplication::windowIcon()));
+  EXPECT_EQ(score, picture(window->GetWidget()->windowIcon()));
+  EXPECT_TRUE(LoadIconResource(3).isNull());
+}
 
 // "No MIDI Play Devices": Yes opens the options on their MIDI page alone and plays on, No plays on, Cancel
 // ends before anything is compiled.
