@@ -147,14 +147,10 @@ void FigureDrawDigest(TBenchRun& run) {
     TRenderCounts counts;
     run.Time([&] {
       std::unique_ptr<TImageDC> page;
-      counts = PaginateScore(*score, fonts, options, [&](int) -> TDC& {
-        if (page)
-          inTurn.push_back(PageHash(*page));
-        page = std::make_unique<TImageDC>(width, height, PrinterDpi);
-        return *page;
-      });
-      if (page)
-        inTurn.push_back(PageHash(*page));
+      counts = PaginateScore(
+          *score, fonts, options,
+          [&](int) -> TDC& { return *(page = std::make_unique<TImageDC>(width, height, PrinterDpi)); },
+          [&](int) { inTurn.push_back(PageHash(*page)); });
     });
     run.Require(static_cast<int>(inTurn.size()) == counts.pages && counts.pages > 0, "not every page was hashed");
 
@@ -162,19 +158,14 @@ void FigureDrawDigest(TBenchRun& run) {
     const std::vector<std::vector<int>> starts = ScorePageStarts(*score, options);
     std::vector<size_t> together(starts.size());
     std::vector<std::unique_ptr<TImageDC>> current(static_cast<size_t>(threads));
-    std::vector<int> currentPage(current.size(), -1);
-    const auto hashCurrent = [&](size_t thread) {
-      if (current[thread])
-        together[static_cast<size_t>(currentPage[thread])] = PageHash(*current[thread]);
-    };
-    PaginateScoreInParallel(*score, options, starts, threads, [&](int thread, int page) -> TDC& {
-      hashCurrent(static_cast<size_t>(thread));
-      current[static_cast<size_t>(thread)] = std::make_unique<TImageDC>(width, height, PrinterDpi);
-      currentPage[static_cast<size_t>(thread)] = page;
-      return *current[static_cast<size_t>(thread)];
-    });
-    for (size_t thread = 0; thread < current.size(); ++thread)
-      hashCurrent(thread);
+    PaginateScoreInParallel(
+        *score, options, starts, threads,
+        [&](int thread, int) -> TDC& {
+          return *(current[static_cast<size_t>(thread)] = std::make_unique<TImageDC>(width, height, PrinterDpi));
+        },
+        [&](int thread, int page) {
+          together[static_cast<size_t>(page)] = PageHash(*current[static_cast<size_t>(thread)]);
+        });
     const auto differ = std::mismatch(inTurn.begin(), inTurn.end(), together.begin(), together.end());
     run.Require(differ.first == inTurn.end() && differ.second == together.end(),
                 "the pages drawn on " + std::to_string(threads) +

@@ -78,14 +78,21 @@ private:
 } // namespace
 
 TRenderCounts PaginateScore(TMusicScore& score, TMusicFonts& fonts, const TRenderOptions& options,
-                            const std::function<TDC&(int page)>& beginPage) {
+                            const std::function<TDC&(int page)>& beginPage,
+                            const std::function<void(int page)>& endPage) {
   TRenderCounts counts;
   TPageLayout page(score, fonts, options);
   if (page.IsEmpty())
     return counts;
   std::vector<int> starts = page.FirstStarts();
-  while (page.LayOut(starts, &beginPage(counts.pages++), counts))
-    starts = page.NextStarts();
+  for (bool more = true; more;) {
+    const int number = counts.pages++;
+    more = page.LayOut(starts, &beginPage(number), counts);
+    if (endPage)
+      endPage(number);
+    if (more)
+      starts = page.NextStarts();
+  }
   return counts;
 }
 
@@ -105,7 +112,8 @@ std::vector<std::vector<int>> ScorePageStarts(TMusicScore& score, const TRenderO
 
 TRenderCounts PaginateScoreInParallel(TMusicScore& score, const TRenderOptions& options,
                                       const std::vector<std::vector<int>>& starts, int threads,
-                                      const std::function<TDC&(int thread, int page)>& beginPage) {
+                                      const std::function<TDC&(int thread, int page)>& beginPage,
+                                      const std::function<void(int thread, int page)>& endPage) {
   const int pages = static_cast<int>(starts.size());
   threads = std::clamp(threads, 1, std::max(pages, 1));
   std::vector<TRenderCounts> made(static_cast<size_t>(threads));
@@ -121,6 +129,8 @@ TRenderCounts PaginateScoreInParallel(TMusicScore& score, const TRenderOptions& 
       for (int p = pages * thread / threads; p < pages * (thread + 1) / threads; ++p) {
         page.LayOut(starts[static_cast<size_t>(p)], &beginPage(thread, p), counts);
         ++counts.pages;
+        if (endPage)
+          endPage(thread, p);
       }
     } catch (...) {
       failures[static_cast<size_t>(thread)] = std::current_exception();
@@ -151,22 +161,16 @@ std::vector<QImage> RenderScorePages(TMusicScore& score, const TRenderOptions& o
   if (threads <= 0)
     threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   std::vector<QImage> pages(starts.size());
-  // Each thread's page in hand, kept once the thread moves on to its next.
+  // Each thread's page in hand: a white page for every page it draws, kept once drawn.
   std::vector<std::unique_ptr<TImageDC>> current(static_cast<size_t>(std::max(threads, 1)));
-  std::vector<int> currentPage(current.size(), -1);
-  const TRenderCounts made =
-      PaginateScoreInParallel(score, options, starts, threads, [&](int thread, int page) -> TDC& {
-        std::unique_ptr<TImageDC>& dc = current[static_cast<size_t>(thread)];
-        if (dc)
-          pages[static_cast<size_t>(currentPage[static_cast<size_t>(thread)])] = dc->Image().copy();
-        dc = std::make_unique<TImageDC>(width, height, options.dotsPerInch);
-        currentPage[static_cast<size_t>(thread)] = page;
-        return *dc;
+  const TRenderCounts made = PaginateScoreInParallel(
+      score, options, starts, threads,
+      [&](int thread, int) -> TDC& {
+        return *(current[static_cast<size_t>(thread)] = std::make_unique<TImageDC>(width, height, options.dotsPerInch));
+      },
+      [&](int thread, int page) {
+        pages[static_cast<size_t>(page)] = current[static_cast<size_t>(thread)]->Image().copy();
       });
-  for (size_t thread = 0; thread < current.size(); ++thread) {
-    if (current[thread])
-      pages[static_cast<size_t>(currentPage[thread])] = current[thread]->Image().copy();
-  }
   if (counts)
     *counts = made;
   return pages;

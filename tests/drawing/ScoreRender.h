@@ -34,9 +34,10 @@ std::vector<QImage> RenderScorePages(TMusicScore& score, const TRenderOptions& o
 TRenderCounts DrawScorePages(TMusicScore& score, TDC& dc, const TRenderOptions& options);
 
 // The page loop itself: system after system laid out with the fonts, each page drawn on the context that
-// beginPage gives for it.
+// beginPage gives for it; endPage, when given, is called once the page is drawn.
 TRenderCounts PaginateScore(TMusicScore& score, TMusicFonts& fonts, const TRenderOptions& options,
-                            const std::function<TDC&(int page)>& beginPage);
+                            const std::function<TDC&(int page)>& beginPage,
+                            const std::function<void(int page)>& endPage = {});
 
 // Where every page starts: each visible staff's first item on the page's first system, found by laying
 // the pages out without drawing them. A page drawn from its starts is the page PaginateScore draws.
@@ -44,8 +45,10 @@ std::vector<std::vector<int>> ScorePageStarts(TMusicScore& score, const TRenderO
 
 // The pages of `starts` drawn on `threads` threads (at least one), each thread taking a run of
 // consecutive pages with fonts and a layout of its own. beginPage is called on the drawing thread, with
-// that thread's number and the page's, and gives the context the page is drawn on; it must not touch
-// another thread's contexts. The score must not change meanwhile.
+// that thread's number and the page's, and gives the context the page is drawn on; endPage, when given, is
+// called there once the page is drawn. Neither may touch another thread's contexts. The score must not
+// change meanwhile.
 TRenderCounts PaginateScoreInParallel(TMusicScore& score, const TRenderOptions& options,
                                       const std::vector<std::vector<int>>& starts, int threads,
-                                      const std::function<TDC&(int thread, int page)>& beginPage);
+                                      const std::function<TDC&(int thread, int page)>& beginPage,
+                                      const std::function<void(int thread, int page)>& endPage = {});

@@ -68,15 +68,14 @@ TEST(ScoreRender, PagesDrawnOnThreadsAreThePagesDrawnInTurn) {
   std::unique_ptr<TImageDC> page;
   TImageDC measure(1, 1, options.dotsPerInch);
   TMusicFonts fonts(measure, options.notationSize);
-  const TRenderCounts drawn = PaginateScore(*score, fonts, options, [&](int) -> TDC& {
-    if (page)
-      inTurn.push_back(page->Image().copy());
-    page = std::make_unique<TImageDC>(options.pageWidthInches10 * options.dotsPerInch / 10,
-                                      options.pageHeightInches10 * options.dotsPerInch / 10, options.dotsPerInch);
-    return *page;
-  });
-  ASSERT_TRUE(page);
-  inTurn.push_back(page->Image().copy());
+  const TRenderCounts drawn = PaginateScore(
+      *score, fonts, options,
+      [&](int) -> TDC& {
+        return *(page = std::make_unique<TImageDC>(options.pageWidthInches10 * options.dotsPerInch / 10,
+                                                   options.pageHeightInches10 * options.dotsPerInch / 10,
+                                                   options.dotsPerInch));
+      },
+      [&](int) { inTurn.push_back(page->Image().copy()); });
   ASSERT_GE(inTurn.size(), 4U) << "the fixture should need several pages";
   EXPECT_EQ(ScorePageStarts(*score, options).size(), inTurn.size());
 
