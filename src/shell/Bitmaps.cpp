@@ -71,8 +71,17 @@ QImage LoadBitmapResource(unsigned id) {
   return {};
 }
 
-// The button pictures compiled into the shell (resources/bitmaps); outside any namespace, as Qt's macro needs.
-static void InitButtonBitmaps() { Q_INIT_RESOURCE(bitmaps); }
+// The button pictures and the icons compiled into the shell (resources/bitmaps, resources/icons), made
+// known to Qt once, at their first use; outside any namespace, as Qt's macro needs.
+static void InitResources() {
+  Q_INIT_RESOURCE(bitmaps);
+  Q_INIT_RESOURCE(icons);
+}
+
+static void EnsureResources() {
+  static const bool initialised = (InitResources(), true);
+  (void)initialised;
+}
 
 QImage LoadButtonBitmap(unsigned id) { return LoadButtonBitmap(std::to_string(id)); }
 
@@ -83,17 +92,13 @@ QImage LoadButtonBitmap(const std::string& name) {
   for (char c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
       return {};
-  static const bool initialised = (InitButtonBitmaps(), true);
-  (void)initialised;
+  EnsureResources();
   return QImage(QString::fromStdString(":/bitmaps/" + name + ".xpm"));
 }
-
-static void InitIcons() { Q_INIT_RESOURCE(icons); }
 
 QIcon LoadIconResource(unsigned id) {
   if (id != IDI_PROGRAM && id != IDI_SCORE)
     return {};
-  static const bool initialised = (InitIcons(), true);
-  (void)initialised;
+  EnsureResources();
   return QIcon(QString(":/icons/%1.xpm").arg(id));
 }
