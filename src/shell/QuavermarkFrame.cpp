@@ -126,10 +126,8 @@ TQuavermarkFrame::~TQuavermarkFrame() {
 
 void TQuavermarkFrame::SetupWindow() {
   TDecoratedMDIFrame::SetupWindow();
-  // The program's icon is the frame's, and the one the desktop shows for the program's other windows.
-  const QIcon icon = LoadIconResource(IDI_PROGRAM);
-  QApplication::setWindowIcon(icon);
-  GetWidget()->setWindowIcon(icon);
+  // The program's icon: the frame's, as every window's of the program that has none of its own.
+  QApplication::setWindowIcon(LoadIconResource(IDI_PROGRAM));
   DragAcceptFiles(true);
   m_menuHelpKey = std::make_unique<TMenuHelpKey>(*this);
   qApp->installEventFilter(m_menuHelpKey.get());
