@@ -381,8 +381,7 @@ private:
   }
 
   // Whether the pixels of two of the text's glyphs may meet.
-  static bool GlyphsMeet(const QFont& font, const QString& text) {
-    const std::vector<TPlacedGlyph> placed = PlaceGlyphs(font, text);
+  static bool GlyphsMeet(const std::vector<TPlacedGlyph>& placed) {
     for (size_t i = 0; i < placed.size(); ++i) {
       for (size_t j = i + 1; j < placed.size(); ++j) {
         if (placed[i].pixels.intersects(placed[j].pixels))
@@ -445,11 +444,12 @@ private:
       TKeptText kept;
       // Every glyph's box holds its outline's control points, and so its ink; a margin takes the pixels
       // smoothing touches.
-      for (const TPlacedGlyph& glyph : PlaceGlyphs(font, text))
+      const std::vector<TPlacedGlyph> placed = PlaceGlyphs(font, text);
+      for (const TPlacedGlyph& glyph : placed)
         kept.box |= glyph.pixels;
       if (!kept.box.isEmpty())
         kept.box.adjust(-3, -3, 3, 3);
-      kept.glyphByGlyph = !Outlined(font) && GlyphsMeet(font, text);
+      kept.glyphByGlyph = !Outlined(font) && GlyphsMeet(placed);
       found = m_texts.emplace(std::move(key), std::move(kept)).first;
     }
     TKeptText& kept = found->second;
